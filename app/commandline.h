@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The options the normal mode understands beyond the screen-saver switches.
+// All begin with "--", so they never select another run mode.
+struct CommandLine
+{
+    enum class Action
+    {
+        Run,
+        ShowHelp,
+        ShowVersion,
+        Fail
+    };
+
+    Action action = Action::Run;
+    QString logFile; // --log FILE: the debug watcher's lines also go here
+    QString error;   // why the command line was refused (Action::Fail)
+};
+
+CommandLine parseCommandLine(const QStringList &argumentsAfterProgram);
+
+QString usageText();
+QString versionText();

@@ -1,0 +1,73 @@
+#include "app/entry.h"
+
+#include "app/apptitle.h"
+#include "app/commandline.h"
+#include "app/fonts.h"
+#include "app/frmMDI.h"
+#include "app/runmode.h"
+#include "app/settings.h"
+#include "app/singleinstance.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+std::unique_ptr<QMessageBox> makeNoPasswordBox()
+{
+    return std::make_unique<QMessageBox>(QMessageBox::Warning, applicationTitle(),
+                                         QStringLiteral("本螢幕保護模式不設密碼設定！"),
+                                         QMessageBox::Ok);
+}
+
+int runLumivane(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    const CommandLine commandLine = parseCommandLine(args);
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(qPrintable(usageText()), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    case CommandLine::Action::Fail:
+        std::fprintf(stderr, "lumivane: %s\n%s", qPrintable(commandLine.error),
+                     qPrintable(usageText()));
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    // The lock records the program name so a reused process id of another
+    // program does not count as a running copy.
+    QCoreApplication::setApplicationName(QStringLiteral("lumivane"));
+    const SingleInstance instance;
+    if (instance.state() == SingleInstance::State::HeldByAnother)
+        return 0;
+    if (instance.state() == SingleInstance::State::Unavailable)
+        std::fprintf(stderr, "lumivane: cannot create %s; not checking for another copy\n",
+                     qPrintable(instance.lockPath()));
+
+    const RunMode mode = chooseRunMode(argumentText(args));
+    if (mode == RunMode::Preview)
+        return 0;
+
+    QApplication app(argc, argv);
+    registerFontSubstitutes();
+
+    if (mode == RunMode::SetPassword) {
+        makeNoPasswordBox()->exec();
+        return 0;
+    }
+
+    // The screen-saver display and its settings window are still to come;
+    // until then "/S" and "/C" open the simulator.
+    Settings settings;
+    frmMDI frame(settings, QCoreApplication::applicationDirPath());
+    frame.show();
+    return app.exec();
+}

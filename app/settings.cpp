@@ -1,0 +1,118 @@
+#include "app/settings.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct KeyInfo
+{
+    SettingKey key;
+    const char *name;
+    const char *defaultValue;
+};
+
+// Every key with the default a read gives when it is absent. "Font" defaults
+// to the side sign label's face, which its reader passes in.
+constexpr KeyInfo Keys[] = {
+    {SettingKey::LastFile, "LastFile", "default.lv3"},
+    {SettingKey::LastCode, "LastCode", ""},
+    {SettingKey::LastDest, "LastDest", ""},
+    {SettingKey::Controller, "Controller", "0"},
+    {SettingKey::Speed, "Speed", "300"},
+    {SettingKey::Font, "Font", "Arial"},
+    {SettingKey::Directory, "Directory", ""},
+};
+
+static_assert(
+    [] {
+        for (int i = 0; i < int(std::size(Keys)); ++i) {
+            if (int(Keys[i].key) != i)
+                return false;
+        }
+        return true;
+    }(),
+    "Keys must list every key in the order of SettingKey");
+
+const KeyInfo &info(SettingKey key)
+{
+    return Keys[int(key)];
+}
+
+const QString Section = QStringLiteral("LastInfo/");
+
+} // namespace
+
+Settings::Settings()
+    : store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                        QStringLiteral("Lumivane"), QStringLiteral("Lumivane")))
+{}
+
+Settings::Settings(const QString &iniFile)
+    : store(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+{}
+
+Settings::~Settings() = default;
+
+QString Settings::keyName(SettingKey key)
+{
+    return QString::fromLatin1(info(key).name);
+}
+
+QString Settings::defaultValue(SettingKey key)
+{
+    return QString::fromLatin1(info(key).defaultValue);
+}
+
+QString Settings::value(SettingKey key) const
+{
+    return value(key, defaultValue(key));
+}
+
+QString Settings::value(SettingKey key, const QString &fallback) const
+{
+    const QString name = Section + keyName(key);
+    if (!store->contains(name))
+        return fallback;
+    return store->value(name).toString();
+}
+
+bool Settings::save(SettingKey key, const QString &value)
+{
+    store->setValue(Section + keyName(key), value);
+    store->sync();
+    if (store->status() == QSettings::NoError) {
+        error.clear();
+        return true;
+    }
+    error = QStringLiteral("could not store %1 in %2").arg(keyName(key), store->fileName());
+    return false;
+}
+
+qint16 Settings::speed() const
+{
+    return parseSpeed(value(SettingKey::Speed));
+}
+
+QString Settings::fileName() const
+{
+    return store->fileName();
+}
+
+qint16 parseSpeed(const QString &text)
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)(\\d+)\\s*$"));
+    const QRegularExpressionMatch match = wholeNumber.match(text);
+    if (!match.hasMatch())
+        return DefaultSpeed;
+    bool ok = false;
+    const qlonglong magnitude = match.captured(2).toLongLong(&ok);
+    if (match.captured(1) == u"-")
+        return MinSpeed; // any negative number, however long
+    if (!ok)
+        return MaxSpeed; // too many digits for any integer type
+    return qint16(std::clamp<qlonglong>(magnitude, MinSpeed, MaxSpeed));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// The keys of the per-user settings store (section "LastInfo").
+enum class SettingKey
+{
+    LastFile,
+    LastCode,
+    LastDest,
+    Controller,
+    Speed,
+    Font,
+    Directory
+};
+
+// The one settings store of the program. Every value is text; a read of an
+// absent key gives the key's default, while an empty stored text is a value.
+// Every save is written through at once: nothing is kept for the exit.
+class Settings
+{
+public:
+    // The per-user store: $XDG_CONFIG_HOME/Lumivane/Lumivane.ini.
+    Settings();
+    // A store in the given INI file (tests use a temporary one).
+    explicit Settings(const QString &iniFile);
+    ~Settings();
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+
+    QString value(SettingKey key) const;
+    // For keys whose default depends on the caller ("Font": the label's face).
+    QString value(SettingKey key, const QString &fallback) const;
+
+    // Stores the value and writes the file. False when it could not be
+    // written; lastError() then says why.
+    bool save(SettingKey key, const QString &value);
+    QString lastError() const { return error; }
+
+    // "Speed" as a sign animation step (see parseSpeed).
+    qint16 speed() const;
+
+    QString fileName() const;
+
+    static QString keyName(SettingKey key);
+    static QString defaultValue(SettingKey key);
+
+private:
+    std::unique_ptr<QSettings> store;
+    QString error;
+};
+
+inline constexpr qint16 DefaultSpeed = 300;
+inline constexpr qint16 MinSpeed = 10;
+inline constexpr qint16 MaxSpeed = 1000;
+
+// A "Speed" text that is not a whole number reads as 300; a whole number is
+// clamped into 10..1000, since an animation step of 0 or less never ends.
+qint16 parseSpeed(const QString &text);

@@ -1,0 +1,130 @@
+// How fast the LV3 reader is, against the floor of decoding the same bytes
+// with QStringDecoder alone, and how much memory it holds at its peak.
+//
+//   bench_lv3read [records]   (default 100000)
+#include "data/lv3reader.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray generate(int records)
+{
+    const QString places[] = {
+        QString::fromUtf8("尖沙咀碼頭"),   QString::fromUtf8("竹園邨"),
+        QString::fromUtf8("觀塘(裕民坊)"), QString::fromUtf8("堅尼地城"),
+        QString::fromUtf8("沙田市中心"),   QString::fromUtf8("九龍塘站^M"),
+        QString::fromUtf8("大埔墟站^K^D"), QString::fromUtf8("荃灣#經葵涌#"),
+    };
+    const QString english[] = {
+        "Star Ferry",
+        "Chuk Yuen Estate",
+        "Kwun Tong (Yue Man Square)",
+        "Kennedy Town",
+        "Sha Tin Town Centre",
+        "Kowloon Tong Station",
+        "Tai Po Market Station",
+        "Tsuen Wan#Via Kwai Chung#",
+    };
+    QString text = QString::fromUtf8("基準測試\r\nLumivane\r\n(C) 2026\r\n1.0\r\n");
+    for (int i = 0; i < records; ++i) {
+        text += QStringLiteral("%1|%2|%3|%4|%5|%6|\r\n")
+                    .arg(i)
+                    .arg(places[i % 8], places[(i + 3) % 8], english[i % 8], english[(i + 3) % 8])
+                    .arg(i % 1000);
+    }
+    QStringEncoder encoder("Big5-HKSCS");
+    return encoder.encode(text);
+}
+
+long peakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long currentRssKb()
+{
+    QFile status("/proc/self/statm");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int records = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bench.lv3");
+    qint64 decodedBytes = 0;
+    {
+        const QByteArray bytes = generate(records);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+
+    // Memory first, while nothing else has raised the process's peak.
+    const long rssBefore = currentRssKb();
+    qsizetype loaded = 0;
+    {
+        const Lv3Contents read = readLv3File(path);
+        if (read.error)
+            return 1;
+        loaded = read.routes.size();
+    }
+    const long peakKb = peakRssKb() - rssBefore;
+
+    // Floor: read the file and decode it in one call, nothing else. The two
+    // are timed in turns and the best of each is kept, so a busy moment of
+    // the machine hurts neither side.
+    const auto floorRound = [&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            std::exit(1);
+        const QByteArray bytes = file.readAll();
+        QStringDecoder decoder("Big5-HKSCS");
+        const QString text = decoder.decode(bytes);
+        decodedBytes = text.size() * qint64(sizeof(QChar));
+    };
+    const auto readerRound = [&] {
+        const Lv3Contents read = readLv3File(path);
+        if (read.error)
+            std::exit(1);
+    };
+    const auto timed = [](auto &&round) {
+        QElapsedTimer timer;
+        timer.start();
+        round();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    double floorMs = 1e9;
+    double readerMs = 1e9;
+    for (int round = 0; round < 15; ++round) {
+        floorMs = std::min(floorMs, timed(floorRound));
+        readerMs = std::min(readerMs, timed(readerRound));
+    }
+
+    std::printf("records           %d (loaded %lld)\n", records, static_cast<long long>(loaded));
+    std::printf("file              %.1f MB, decoded %.1f MB\n", QFile(path).size() / 1e6,
+                decodedBytes / 1e6);
+    std::printf("decode floor      %.1f ms\n", floorMs);
+    std::printf("reader            %.1f ms\n", readerMs);
+    std::printf("reader / floor    %.2f (target <= 2.0)\n", readerMs / floorMs);
+    std::printf("peak memory       %.1f MB above start, %.2f x decoded size (target <= 3.0)\n",
+                peakKb / 1024.0, peakKb * 1024.0 / decodedBytes);
+    return 0;
+}

@@ -1,0 +1,169 @@
+#include "app/entry.h"
+#include "app/singleinstance.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs the built program with its own configuration and runtime
+// directories, so each case starts like a fresh user.
+class ProgramRun
+{
+public:
+    ProgramRun()
+    {
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    QProcess *start(const QStringList &args)
+    {
+        auto *process = new QProcess;
+        processes.emplace_back(process);
+        process->setProcessEnvironment(env);
+        process->start(LUMIVANE_BINARY, args);
+        return process;
+    }
+
+    // Runs to the end; fails the test if the program does not end by itself.
+    int run(const QStringList &args, QByteArray *out = nullptr, QByteArray *err = nullptr)
+    {
+        QProcess *process = start(args);
+        if (!process->waitForFinished(20000))
+            return -1000;
+        if (out)
+            *out = process->readAllStandardOutput();
+        if (err)
+            *err = process->readAllStandardError();
+        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2000;
+    }
+
+    QString lockPath() const { return runtime.filePath("lumivane.lock"); }
+    QString iniPath() const { return config.filePath("Lumivane/Lumivane.ini"); }
+
+    ~ProgramRun()
+    {
+        for (auto &p : processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+private:
+    QTemporaryDir config;
+    QTemporaryDir runtime;
+    QProcessEnvironment env;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+class tst_Entry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void endsAtOnceWithoutWindow_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("stdoutHas");
+        QTest::newRow("/p") << QStringList{"/p"} << 0 << QByteArray();
+        QTest::newRow("/P 1234") << QStringList{"/P", "1234"} << 0 << QByteArray();
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Usage: lumivane");
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("lumivane ");
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray();
+        QTest::newRow("--log without file") << QStringList{"--log"} << 2 << QByteArray();
+    }
+    void endsAtOnceWithoutWindow()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, stdoutHas);
+        ProgramRun program;
+        QByteArray out, err;
+        QCOMPARE(program.run(args, &out, &err), exitCode);
+        QVERIFY2(out.contains(stdoutHas), out.constData());
+        if (exitCode == 2)
+            QVERIFY2(err.contains("lumivane: "), err.constData());
+        // Nothing started: no settings were written.
+        QVERIFY(!QFile::exists(program.iniPath()));
+    }
+
+    void normalStartStoresDirectoryAndRefusesASecondCopy()
+    {
+        ProgramRun program;
+        QProcess *first = program.start({});
+        QVERIFY(first->waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(program.iniPath()), 20000);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        QSettings stored(program.iniPath(), QSettings::IniFormat);
+        QCOMPARE(stored.value("LastInfo/Directory").toString(), QStringLiteral(LUMIVANE_BUILD_DIR));
+        QVERIFY(QFile::exists(program.lockPath()));
+
+        // A second copy, in any mode, ends at once and silently.
+        QByteArray out, err;
+        QCOMPARE(program.run({}, &out, &err), 0);
+        QCOMPARE(out, QByteArray());
+        QCOMPARE(err, QByteArray());
+        QCOMPARE(program.run({"/a"}), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+    }
+
+    void staleLockIsTakenOver()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lumivane.lock");
+        // A process that has ended leaves its id behind.
+        QProcess gone;
+        gone.start("true");
+        QVERIFY(gone.waitForFinished(10000));
+        const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
+        QFile lock(path);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid) + "\nlumivane\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+
+        SingleInstance instance(path);
+        QCOMPARE(instance.state(), SingleInstance::State::Acquired);
+    }
+
+    void liveLockIsRespected()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lumivane.lock");
+        SingleInstance first(path);
+        QCOMPARE(first.state(), SingleInstance::State::Acquired);
+        SingleInstance second(path);
+        QCOMPARE(second.state(), SingleInstance::State::HeldByAnother);
+    }
+
+    void lockThatCannotBeCreatedIsReported()
+    {
+        SingleInstance instance("/proc/no-such-dir/lumivane.lock");
+        QCOMPARE(instance.state(), SingleInstance::State::Unavailable);
+    }
+
+    void noPasswordMessage()
+    {
+        const std::unique_ptr<QMessageBox> box = makeNoPasswordBox();
+        QCOMPARE(box->text(), QString::fromUtf8("本螢幕保護模式不設密碼設定！"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Lumivane"));
+    }
+};
+
+QTEST_MAIN(tst_Entry)
+#include "tst_entry.moc"

@@ -1,0 +1,84 @@
+#include "app/commandline.h"
+#include "app/runmode.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(RunMode)
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+class tst_RunMode : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void chooseMode_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<RunMode>("mode");
+        QTest::newRow("empty") << QStringList{} << RunMode::Normal;
+        QTest::newRow("/S") << QStringList{"/S"} << RunMode::ScreenSaver;
+        QTest::newRow("/s lower") << QStringList{"/s"} << RunMode::ScreenSaver;
+        QTest::newRow("/s 5") << QStringList{"/s", "5"} << RunMode::ScreenSaver;
+        QTest::newRow("/Sfoo") << QStringList{"/Sfoo"} << RunMode::ScreenSaver;
+        QTest::newRow("/c:1234") << QStringList{"/c:1234"} << RunMode::Configure;
+        QTest::newRow("/C") << QStringList{"/C"} << RunMode::Configure;
+        QTest::newRow("/p lower") << QStringList{"/p"} << RunMode::Preview;
+        QTest::newRow("/P 1234") << QStringList{"/P", "1234"} << RunMode::Preview;
+        QTest::newRow("/a lower") << QStringList{"/a"} << RunMode::SetPassword;
+        QTest::newRow("/A") << QStringList{"/A"} << RunMode::SetPassword;
+        QTest::newRow("leading blank") << QStringList{" /S"} << RunMode::Normal;
+        QTest::newRow("-S") << QStringList{"-S"} << RunMode::Normal;
+        QTest::newRow("slash only") << QStringList{"/"} << RunMode::Normal;
+        QTest::newRow("/X") << QStringList{"/X"} << RunMode::Normal;
+        QTest::newRow("--log first") << QStringList{"--log", "f", "/S"} << RunMode::Normal;
+        QTest::newRow("empty first arg") << QStringList{"", "/S"} << RunMode::Normal;
+        // A full-width solidus is not the switch character.
+        QTest::newRow("fullwidth") << QStringList{QString::fromUtf8("／S")} << RunMode::Normal;
+    }
+    void chooseMode()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(RunMode, mode);
+        QCOMPARE(chooseRunMode(argumentText(args)), mode);
+    }
+
+    void argumentTextJoinsWithSingleSpaces()
+    {
+        QCOMPARE(argumentText({"/s", "5"}), QStringLiteral("/s 5"));
+        QCOMPARE(argumentText({}), QString());
+        QCOMPARE(argumentText({"", "/S"}), QStringLiteral(" /S"));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<QString>("logFile");
+        using A = CommandLine::Action;
+        QTest::newRow("nothing") << QStringList{} << A::Run << QString();
+        QTest::newRow("switch") << QStringList{"/S"} << A::Run << QString();
+        QTest::newRow("help") << QStringList{"--help"} << A::ShowHelp << QString();
+        QTest::newRow("version") << QStringList{"--version"} << A::ShowVersion << QString();
+        QTest::newRow("log") << QStringList{"--log", "out.txt"} << A::Run << "out.txt";
+        QTest::newRow("log=") << QStringList{"--log=out.txt"} << A::Run << "out.txt";
+        QTest::newRow("log missing") << QStringList{"--log"} << A::Fail << QString();
+        QTest::newRow("log= empty") << QStringList{"--log="} << A::Fail << QString();
+        QTest::newRow("unknown") << QStringList{"--bogus"} << A::Fail << QString();
+        QTest::newRow("single dash") << QStringList{"-S"} << A::Run << QString();
+        QTest::newRow("help after log")
+            << QStringList{"--log", "x", "--help"} << A::ShowHelp << "x";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(CommandLine::Action, action);
+        QFETCH(QString, logFile);
+        const CommandLine parsed = parseCommandLine(args);
+        QCOMPARE(parsed.action, action);
+        QCOMPARE(parsed.logFile, logFile);
+        QCOMPARE(parsed.error.isEmpty(), action != CommandLine::Action::Fail);
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_RunMode)
+#include "tst_runmode.moc"
