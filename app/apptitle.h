@@ -8,3 +8,9 @@ inline QString applicationTitle()
 {
     return QStringLiteral("Lumivane");
 }
+
+// The program's rights notice, one line.
+inline QString rightsLine()
+{
+    return QStringLiteral("Copyright (C) 2026 Lumivane Project. Free software, share it freely.");
+}

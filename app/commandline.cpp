@@ -16,6 +16,10 @@ CommandLine parseCommandLine(const QStringList &argumentsAfterProgram)
             result.action = CommandLine::Action::ShowVersion;
             return result;
         }
+        if (arg == u"--quit-after-start") {
+            result.quitAfterStart = true;
+            continue;
+        }
         if (arg == u"--log" || arg.startsWith(u"--log=")) {
             QString file;
             if (arg != u"--log")
@@ -43,6 +47,8 @@ QString usageText()
                           "Bus destination sign simulator.\n"
                           "\n"
                           "  --log FILE   also write every debug watcher line to FILE (UTF-8)\n"
+                          "  --quit-after-start\n"
+                          "               start, draw the first frame and exit (for timing)\n"
                           "  --help       show this help and exit\n"
                           "  --version    show the version and exit\n"
                           "  /S           screen-saver display\n"

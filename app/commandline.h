@@ -16,8 +16,9 @@ struct CommandLine
     };
 
     Action action = Action::Run;
-    QString logFile; // --log FILE: the debug watcher's lines also go here
-    QString error;   // why the command line was refused (Action::Fail)
+    QString logFile;             // --log FILE: the debug watcher's lines also go here
+    bool quitAfterStart = false; // --quit-after-start: draw the first frame, then exit
+    QString error;               // why the command line was refused (Action::Fail)
 };
 
 CommandLine parseCommandLine(const QStringList &argumentsAfterProgram);

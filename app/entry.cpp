@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -67,7 +68,14 @@ int runLumivane(int argc, char **argv)
     // The screen-saver display and its settings window are still to come;
     // until then "/S" and "/C" open the simulator.
     Settings settings;
-    frmMDI frame(settings, QCoreApplication::applicationDirPath());
-    frame.show();
+    frmMDI frame(settings, QCoreApplication::applicationDirPath(), {commandLine.logFile});
+    if (!frame.startUp())
+        return 0; // closed while it started
+    if (commandLine.quitAfterStart) {
+        QTimer::singleShot(0, &frame, [&frame] {
+            frame.repaint();
+            QCoreApplication::quit();
+        });
+    }
     return app.exec();
 }

@@ -1,21 +1,276 @@
 #include "app/frmMDI.h"
 
 #include "app/apptitle.h"
+#include "app/clicklabel.h"
+#include "app/frmDebug.h"
+#include "app/frmSplash.h"
+#include "app/helpfolder.h"
+#include "app/mdiwindow.h"
 #include "app/settings.h"
+#include "app/units.h"
+#include "app/weblinks.h"
+#include "controller/frmControl.h"
 
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QVBoxLayout>
 
-frmMDI::frmMDI(Settings &settings, const QString &programDir, QWidget *parent)
+#include <cstdio>
+
+namespace {
+
+// Design sizes of the sign windows' client areas, in twips; the front sign
+// stands above the controller.
+constexpr int FrontWidth = 7290;
+constexpr int FrontHeight = 2340;
+constexpr int SideWidth = 4845;
+
+} // namespace
+
+frmMDI::frmMDI(Settings &settings, const QString &programDir, const Options &options,
+               QWidget *parent)
     : QMainWindow(parent), settings(settings), programDir(programDir)
 {
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(applicationTitle());
-    area = new QMdiArea(this);
-    area->setObjectName(QStringLiteral("mdiArea"));
-    area->setBackground(QColor(64, 64, 64));
-    setCentralWidget(area);
-    resize(800, 600);
 
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildErrorPanel();
+    layout->addWidget(picError);
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setBackground(QColor(64, 64, 64));
+    layout->addWidget(mdiArea, 1);
+    setCentralWidget(central);
+    resize(px(8955), px(5850));
+
+    buildMenus();
+
+    debugWindow = new frmDebug;
+    addWindow(debugWindow, true)->hide();
+    if (!options.logFile.isEmpty()) {
+        QString error;
+        if (!debugWindow->setLogFile(options.logFile, &error))
+            std::fprintf(stderr, "lumivane: %s\n", qPrintable(error));
+    }
+
+    controlWindow = new frmControl(settings, programDir, *this, *debugWindow);
+    addWindow(controlWindow, false)->hide();
+}
+
+frmMDI::~frmMDI() = default;
+
+QMdiSubWindow *frmMDI::addWindow(QWidget *window, bool closable)
+{
+    Qt::WindowFlags flags = Qt::SubWindow;
+    if (!closable) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
+    }
+    QMdiSubWindow *sub = mdiArea->addSubWindow(window, flags);
+    // Closing a window only hides it: the simulator's windows live as long
+    // as the main frame.
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(window->windowTitle());
+    sub->adjustSize();
+    return sub;
+}
+
+void frmMDI::buildErrorPanel()
+{
+    picError = new QWidget;
+    picError->setObjectName(QStringLiteral("picError"));
+    picError->setFixedHeight(px(1065));
+
+    lblErrorTitle = new ClickLabel(QStringLiteral("錯誤 - 按一下關閉"), picError);
+    lblErrorTitle->setObjectName(QStringLiteral("lblErrorTitle"));
+    QFont titleFont(QStringLiteral("新細明體"));
+    titleFont.setPixelSize(fontPixels(9));
+    titleFont.setBold(true);
+    lblErrorTitle->setFont(titleFont);
+    lblErrorTitle->setAutoFillBackground(true);
+    QPalette titleColours = lblErrorTitle->palette();
+    titleColours.setColor(QPalette::Window, QColor(128, 128, 128));
+    titleColours.setColor(QPalette::WindowText, Qt::white);
+    lblErrorTitle->setPalette(titleColours);
+    lblErrorTitle->setGeometry(twipRect(75, 75, 4665, 240));
+    lblErrorTitle->setCursor(Qt::PointingHandCursor);
+    connect(lblErrorTitle, &ClickLabel::clicked, picError, &QWidget::hide);
+
+    lblMsg = new QLabel(QStringLiteral("建議解決辦法："), picError);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setWordWrap(true);
+    lblMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblMsg->setGeometry(twipRect(75, 375, 4815, 540));
+    picError->hide();
+}
+
+void frmMDI::buildMenus()
+{
+    const auto menu = [](QMenu *parent, const char *name, const QString &caption) {
+        QMenu *m = parent->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+    const auto item = [](QMenu *parent, const char *name, const QString &caption) {
+        QAction *a = parent->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    const auto separator = [](QMenu *parent, const char *name) {
+        parent->addSeparator()->setObjectName(QLatin1String(name));
+    };
+
+    QMenu *mnuSystem = menuBar()->addMenu(QStringLiteral("系統(&S)"));
+    mnuSystem->setObjectName(QStringLiteral("mnuSystem"));
+    mnuSetting = item(mnuSystem, "mnuSetting", QStringLiteral("系統微調(&S)..."));
+    QMenu *mnuControlHead = menu(mnuSystem, "mnuControlHead", QStringLiteral("控制器(&C)"));
+    mnuEric = item(mnuControlHead, "mnuEric", QStringLiteral("ERIC 控制器(&E)"));
+    mnuDeric = item(mnuControlHead, "mnuDeric", QStringLiteral("DERIC+ 控制器(&D)"));
+    separator(mnuSystem, "mnuSpace1");
+    mnuExit = item(mnuSystem, "mnuExit", QStringLiteral("離開(&X)"));
+
+    QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("資料檔(&F)"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuSelectFile = item(mnuFile, "mnuSelectFile", QStringLiteral("選擇顯示牌資料檔(&S)..."));
+    mnuEditData = item(mnuFile, "mnuEditData", QStringLiteral("顯示牌資料檔編輯器(&E)"));
+
+    QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("說明(&H)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuOnlineHelp = item(mnuHelp, "mnuOnlineHelp", QStringLiteral("線上說明(&H)..."));
+    mnuOnlineHelp->setShortcut(Qt::Key_F1);
+    separator(mnuHelp, "mnuSpace2");
+    QMenu *mnuWeb = menu(mnuHelp, "mnuWeb", QStringLiteral("Lumivane 網站(&W)"));
+    mnuWeb1 = item(mnuWeb, "mnuWeb1", QStringLiteral("Lumivane 專案主頁"));
+    mnuWeb2 = item(mnuWeb, "mnuWeb2", QStringLiteral("《") + applicationTitle() + "》主頁");
+    separator(mnuHelp, "mnuSpace3");
+    mnuAboutProg = item(mnuHelp, "mnuAboutProg", QStringLiteral("關於本程式(&P)..."));
+    mnuAboutData = item(mnuHelp, "mnuAboutData", QStringLiteral("關於電子牌資料檔(&D)..."));
+
+    // The dialogs behind these items are not built yet.
+    for (QAction *pending : {mnuSetting, mnuSelectFile, mnuAboutProg, mnuAboutData})
+        pending->setEnabled(false);
+
+    auto *faces = new QActionGroup(this);
+    for (QAction *face : {mnuEric, mnuDeric}) {
+        face->setCheckable(true);
+        faces->addAction(face);
+    }
+    mnuEric->setChecked(true);
+    connect(mnuEric, &QAction::triggered, this, [this] { chooseFace(ControllerFace::Eric); });
+    connect(mnuDeric, &QAction::triggered, this, [this] { chooseFace(ControllerFace::Deric); });
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuEditData, &QAction::triggered, this, &frmMDI::startEditor);
+    connect(mnuOnlineHelp, &QAction::triggered, this, &frmMDI::openHelp);
+    connect(mnuWeb1, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(weblinks::makerHome()); });
+    connect(mnuWeb2, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(weblinks::programHome()); });
+}
+
+void frmMDI::ShowErr(const QString &number, const QString &description, const QString &remedy)
+{
+    lblErrorTitle->setText(QStringLiteral("錯誤 ") + number + u'(' + description +
+                           QStringLiteral(") - 按一下這裡關閉"));
+    lblMsg->setText(QStringLiteral("建議解決辦法：") + remedy);
+    // A long description must not be cut off: the title grows with its text.
+    lblErrorTitle->resize(qMax(px(4665), lblErrorTitle->sizeHint().width()),
+                          lblErrorTitle->height());
+    lblMsg->resize(qMax(px(4815), picError->width() - px(150)), lblMsg->height());
+    picError->show();
+}
+
+void frmMDI::chooseFace(ControllerFace face)
+{
+    const bool deric = face == ControllerFace::Deric;
+    if (!settings.save(SettingKey::Controller, deric ? QStringLiteral("1") : QStringLiteral("0")))
+        reportUnsaved();
+    mnuEric->setChecked(!deric);
+    mnuDeric->setChecked(deric);
+    controlWindow->setFace(face);
+}
+
+void frmMDI::startEditor()
+{
+    const QString editor = QDir(programDir).filePath(QStringLiteral("editor"));
+    if (!QProcess::startDetached(editor, {}, programDir))
+        QDesktopServices::openUrl(weblinks::editor());
+}
+
+void frmMDI::openHelp()
+{
+    const QString page = localHelpPage(programDir);
+    QDesktopServices::openUrl(page.isEmpty() ? weblinks::help() : QUrl::fromLocalFile(page));
+}
+
+void frmMDI::reportUnsaved()
+{
+    ShowErr(QStringLiteral("75"), QStringLiteral("Path/File access error"),
+            QStringLiteral("設定無法儲存（") + settings.lastError() +
+                QStringLiteral("）。請檢查設定檔及其資料夾的寫入權限。"));
+}
+
+bool frmMDI::startUp()
+{
+    splashWindow = new frmSplash(this);
+    splashWindow->show();
+    QCoreApplication::processEvents();
+    if (closed)
+        return false;
+    show();
     if (!settings.save(SettingKey::Directory, programDir))
-        qWarning("lumivane: %s", qPrintable(settings.lastError()));
+        reportUnsaved();
+    if (settings.value(SettingKey::Controller) == u"1")
+        chooseFace(ControllerFace::Deric);
+    frameOf(debugWindow)->hide();
+    QCoreApplication::processEvents();
+    if (closed)
+        return false;
+
+    frameOf(controlWindow)->show();
+    controlWindow->loadRoutes(splashWindow);
+    if (closed)
+        return false;
+    placeWindows();
+
+    splashWindow->close();
+    splashWindow->deleteLater();
+    splashWindow = nullptr;
+    return true;
+}
+
+void frmMDI::placeWindows()
+{
+    QWidget *control = frameOf(controlWindow);
+    // A window's frame adds the same to every window's client area.
+    const QSize frame = control->size() - controlWindow->size();
+    const int frontHeight = px(FrontHeight) + frame.height();
+    control->move(0, frontHeight);
+
+    // Open the frame large enough to show the front sign above, and the
+    // controller with the side sign beside it below.
+    const QSize need(qMax(px(FrontWidth), controlWindow->width() + px(SideWidth)) +
+                         2 * frame.width(),
+                     frontHeight + control->height());
+    const QSize extra = size() - mdiArea->size();
+    resize(need.expandedTo(mdiArea->size()) + extra);
+}
+
+void frmMDI::closeEvent(QCloseEvent *event)
+{
+    closed = true;
+    if (splashWindow)
+        splashWindow->close();
+    QMainWindow::closeEvent(event);
+    QCoreApplication::quit();
 }

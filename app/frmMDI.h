@@ -2,21 +2,88 @@
 
 #include <QMainWindow>
 
+class ClickLabel;
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class Settings;
+class frmControl;
+class frmDebug;
+class frmSplash;
+enum class ControllerFace;
 
-// The main frame: holds the simulator's windows.
+// The main frame: holds the simulator's windows, carries the menus, shows
+// errors in a panel across its top and keeps the loaded data set's header.
 class frmMDI : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    frmMDI(Settings &settings, const QString &programDir, QWidget *parent = nullptr);
+    struct Options
+    {
+        QString logFile; // the watcher's lines also go here when set
+    };
 
-    QMdiArea *mdiArea() const { return area; }
+    frmMDI(Settings &settings, const QString &programDir, const Options &options,
+           QWidget *parent = nullptr);
+    ~frmMDI() override;
+
+    // Opens the windows in their order, loads the route data and places
+    // everything. False when the frame was closed while it ran.
+    bool startUp();
+
+    // Fills and shows the error panel; a click on its title line hides it.
+    void ShowErr(const QString &number, const QString &description, const QString &remedy);
+
+    // Applies a controller face and stores it as "Controller".
+    void chooseFace(ControllerFace face);
+
+    // The header of the loaded data set.
+    QString Title;
+    QString Author;
+    QString Copyright;
+    QString VersionNo;
+
+    QMdiArea *mdiArea = nullptr;
+    QWidget *picError = nullptr;
+    ClickLabel *lblErrorTitle = nullptr;
+    QLabel *lblMsg = nullptr;
+
+    QAction *mnuSetting = nullptr;
+    QAction *mnuEric = nullptr;
+    QAction *mnuDeric = nullptr;
+    QAction *mnuExit = nullptr;
+    QAction *mnuSelectFile = nullptr;
+    QAction *mnuEditData = nullptr;
+    QAction *mnuOnlineHelp = nullptr;
+    QAction *mnuWeb1 = nullptr;
+    QAction *mnuWeb2 = nullptr;
+    QAction *mnuAboutProg = nullptr;
+    QAction *mnuAboutData = nullptr;
+
+    frmDebug *debug() const { return debugWindow; }
+    frmControl *controller() const { return controlWindow; }
+    frmSplash *splash() const { return splashWindow; }
+
+    // Starts the external data editor; opens its web page when it cannot start.
+    void startEditor();
+    void openHelp();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildMenus();
+    void buildErrorPanel();
+    QMdiSubWindow *addWindow(QWidget *window, bool closable);
+    void placeWindows();
+    void reportUnsaved();
+
     Settings &settings;
     QString programDir;
-    QMdiArea *area = nullptr;
+    frmDebug *debugWindow = nullptr;
+    frmControl *controlWindow = nullptr;
+    frmSplash *splashWindow = nullptr;
+    bool closed = false;
 };

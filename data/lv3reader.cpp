@@ -134,6 +134,7 @@ Lv3Contents readLv3Bytes(QByteArrayView bytes, const Lv3Progress &progress)
 {
     Lv3Contents out;
     out.fileBytes = bytes.size();
+    out.opened = true;
     if (bytes.size() > MaxLv3Bytes) {
         out.error = lverror::make(lverror::OutOfMemory, QStringLiteral("file larger than 1 GiB"));
         return out;
@@ -169,6 +170,7 @@ Lv3Contents readLv3File(const QString &path, const Lv3Progress &progress)
             out.error = openError(file);
             return out;
         }
+        out.opened = true;
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
             out.error = lverror::make(lverror::DeviceIo, file.errorString());

@@ -41,6 +41,7 @@ struct Lv3Contents
     qsizetype invalidChars = 0; // replacement characters for undecodable bytes
     qint64 fileBytes = 0;       // the file's length, taken before reading
     qint64 scannedChars = 0;    // record-line characters scanned
+    bool opened = false;        // the file was opened (errors before that: none)
     std::optional<LvError> error;
 };
 

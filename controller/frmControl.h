@@ -1,0 +1,103 @@
+#pragma once
+
+#include "data/routetable.h"
+
+#include <QWidget>
+
+#include <array>
+
+class KeyZone;
+class QLabel;
+class QTimer;
+class Settings;
+class frmDebug;
+class frmMDI;
+class frmSplash;
+
+enum class ControllerFace
+{
+    Eric,
+    Deric
+};
+
+// The controller: a picture of a sign controller's face with its two-row
+// character display. It owns the route table and the keyed text.
+class frmControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int CellCount = 30;
+    static constexpr int RowLength = 15;
+
+    frmControl(Settings &settings, const QString &programDir, frmMDI &mdi, frmDebug &debug,
+               QWidget *parent = nullptr);
+
+    // The keyed text lives in the hidden label lbl; every change is copied
+    // into the entry row, and a text of 15 or more characters rolls.
+    QString keyedText() const;
+    void setKeyedText(const QString &text);
+
+    QString cell(int index) const;
+    void setCell(int index, const QString &text);
+
+    // Reads the LV3 file named by "LastFile" into the route table, reporting
+    // progress to the splash (when given), lines to the debug watcher and
+    // failures in the main frame's error panel.
+    void loadRoutes(frmSplash *splash);
+    const RouteTable &routes() const { return table; }
+
+    void setFace(ControllerFace face);
+    ControllerFace face() const { return currentFace; }
+
+    bool EditMode2() const { return editMode2; }
+    void setEditMode2(bool value) { editMode2 = value; }
+    bool ChooseMode2() const { return chooseMode2; }
+    void setChooseMode2(bool value) { chooseMode2 = value; }
+
+    // Timer handlers, public so tests drive them tick by tick.
+    void onRollTick();
+    void onFlashTick();
+    void onClockTick();
+
+    QLabel *picERIC = nullptr;
+    QLabel *picDERIC = nullptr;
+    QWidget *picDisplay = nullptr;
+    std::array<QLabel *, CellCount> lblD{};
+    QLabel *lbl = nullptr;
+
+    std::array<KeyZone *, 10> imgBtn{};
+    KeyZone *imgUp = nullptr;
+    KeyZone *imgDown = nullptr;
+    KeyZone *imgN = nullptr;
+    KeyZone *imgNo = nullptr;
+    KeyZone *imgEnt = nullptr;
+    KeyZone *imgD = nullptr;
+    std::array<KeyZone *, 2> imgDest{}; // destination X (10) and Y (11)
+    KeyZone *cmdOnOff = nullptr;
+    KeyZone *imgUpAr = nullptr;
+    KeyZone *imgLeftAr = nullptr;
+    std::array<KeyZone *, 2> imgF{};
+    std::array<KeyZone *, 2> imgFE{};
+
+    QTimer *tmrRoll = nullptr;
+    QTimer *tmrFlash = nullptr;
+    QTimer *tmrClock = nullptr;
+    QTimer *tmrUpAr = nullptr;
+
+private:
+    void buildDisplay();
+    void buildKeys();
+    void setDigitKeysEnabled(bool enabled);
+
+    Settings &settings;
+    QString programDir;
+    frmMDI &mdi;
+    frmDebug &debug;
+
+    RouteTable table;
+    ControllerFace currentFace = ControllerFace::Eric;
+    bool editMode2 = false;
+    bool chooseMode2 = false;
+    qint16 RollPos = 1;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+// A whole simulator in the test's own process: a temporary program
+// directory with a route data file of the test's making, and a temporary
+// settings file.
+
+#include "app/frmMDI.h"
+#include "app/settings.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+struct Shell
+{
+    QTemporaryDir programDir;
+    QTemporaryDir configDir;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<frmMDI> frame;
+
+    Shell() { settings = std::make_unique<Settings>(configDir.filePath("Lumivane.ini")); }
+
+    // Writes lines (CR LF) as Big5 into the program directory.
+    void writeLv3(const QString &name, const QStringList &lines)
+    {
+        QStringEncoder encoder("Big5-HKSCS");
+        const QByteArray bytes = encoder.encode(lines.join("\r\n") + "\r\n");
+        QFile file(programDir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    static QStringList records(int count)
+    {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QStringLiteral("%1|上行%1|下行%1|Up %1|Down %1|R%1|").arg(i);
+        return lines;
+    }
+
+    frmMDI &build()
+    {
+        frame = std::make_unique<frmMDI>(*settings, programDir.path(), frmMDI::Options{});
+        return *frame;
+    }
+
+    frmMDI &start()
+    {
+        build();
+        frame->startUp();
+        return *frame;
+    }
+
+    // The watcher's lines, without the empty first line.
+    QStringList logLines() const;
+};
