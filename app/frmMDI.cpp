@@ -10,6 +10,8 @@
 #include "app/units.h"
 #include "app/weblinks.h"
 #include "controller/frmControl.h"
+#include "signs/frmFront.h"
+#include "signs/frmSide.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -23,16 +25,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-
-namespace {
-
-// Design sizes of the sign windows' client areas, in twips; the front sign
-// stands above the controller.
-constexpr int FrontWidth = 7290;
-constexpr int FrontHeight = 2340;
-constexpr int SideWidth = 4845;
-
-} // namespace
 
 frmMDI::frmMDI(Settings &settings, const QString &programDir, const Options &options,
                QWidget *parent)
@@ -241,6 +233,13 @@ bool frmMDI::startUp()
     controlWindow->loadRoutes(splashWindow);
     if (closed)
         return false;
+
+    // The signs start their animations as they are created, so they come
+    // after the route data is in.
+    frontWindow = new frmFront(settings, *controlWindow);
+    addWindow(frontWindow, false)->show();
+    sideWindow = new frmSide(settings);
+    addWindow(sideWindow, false)->show();
     placeWindows();
 
     splashWindow->close();
@@ -251,19 +250,17 @@ bool frmMDI::startUp()
 
 void frmMDI::placeWindows()
 {
+    QWidget *front = frameOf(frontWindow);
     QWidget *control = frameOf(controlWindow);
-    // A window's frame adds the same to every window's client area.
-    const QSize frame = control->size() - controlWindow->size();
-    const int frontHeight = px(FrontHeight) + frame.height();
-    control->move(0, frontHeight);
+    QWidget *side = frameOf(sideWindow);
+    front->move(0, 0);
+    control->move(0, front->height());
+    side->move(control->width(), front->height());
 
-    // Open the frame large enough to show the front sign above, and the
-    // controller with the side sign beside it below.
-    const QSize need(qMax(px(FrontWidth), controlWindow->width() + px(SideWidth)) +
-                         2 * frame.width(),
-                     frontHeight + control->height());
+    // Open the frame large enough to show all three.
+    const QRect all = front->geometry() | control->geometry() | side->geometry();
     const QSize extra = size() - mdiArea->size();
-    resize(need.expandedTo(mdiArea->size()) + extra);
+    resize(QSize(all.right() + 1, all.bottom() + 1).expandedTo(mdiArea->size()) + extra);
 }
 
 void frmMDI::closeEvent(QCloseEvent *event)

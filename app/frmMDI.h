@@ -10,6 +10,8 @@ class QMdiSubWindow;
 class Settings;
 class frmControl;
 class frmDebug;
+class frmFront;
+class frmSide;
 class frmSplash;
 enum class ControllerFace;
 
@@ -65,6 +67,8 @@ public:
     frmDebug *debug() const { return debugWindow; }
     frmControl *controller() const { return controlWindow; }
     frmSplash *splash() const { return splashWindow; }
+    frmFront *front() const { return frontWindow; }
+    frmSide *side() const { return sideWindow; }
 
     // Starts the external data editor; opens its web page when it cannot start.
     void startEditor();
@@ -85,5 +89,7 @@ private:
     frmDebug *debugWindow = nullptr;
     frmControl *controlWindow = nullptr;
     frmSplash *splashWindow = nullptr;
+    frmFront *frontWindow = nullptr;
+    frmSide *sideWindow = nullptr;
     bool closed = false;
 };

@@ -1,5 +1,7 @@
 #include "app/shape.h"
 
+#include "app/units.h"
+
 #include <QPainter>
 
 Shape::Shape(QWidget *parent) : QWidget(parent)
@@ -17,6 +19,12 @@ void Shape::setBorder(const QColor &colour)
 {
     borderColour = colour;
     update();
+}
+
+void Shape::setTwips(const QRect &twips)
+{
+    twipGeometry = twips;
+    setGeometry(twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
 
 void Shape::paintEvent(QPaintEvent *)

@@ -17,10 +17,16 @@ public:
     QColor fill() const { return fillColour; }
     QColor border() const { return borderColour; }
 
+    // Place and size in twips. The twips are kept as given, so animations
+    // that step in twips do not drift by rounding to pixels.
+    void setTwips(const QRect &twips);
+    QRect twips() const { return twipGeometry; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor fillColour;
     QColor borderColour;
+    QRect twipGeometry;
 };

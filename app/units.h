@@ -29,3 +29,6 @@ inline int fontPixels(double points)
 {
     return qRound(points * 4.0 / 3.0);
 }
+
+// Timers designed with a 1 ms interval tick once per animation frame.
+inline constexpr int FrameInterval = 16;

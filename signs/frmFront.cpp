@@ -1,0 +1,187 @@
+#include "signs/frmFront.h"
+
+#include "app/art.h"
+#include "app/mdiwindow.h"
+#include "app/settings.h"
+#include "app/shape.h"
+#include "app/units.h"
+#include "controller/frmControl.h"
+#include "signs/dotgrid.h"
+#include "signs/signcolours.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+QWidget *makeLayer(QWidget *parent, const char *name)
+{
+    auto *layer = new QWidget(parent);
+    layer->setObjectName(QLatin1String(name));
+    layer->setAutoFillBackground(true);
+    QPalette black = layer->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    layer->setPalette(black);
+    layer->setGeometry(twipRect(75, 75, 7140, 2115));
+    return layer;
+}
+
+QFont signFont(const QString &face, double points, bool bold)
+{
+    QFont font(face);
+    font.setPixelSize(fontPixels(points));
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *makeText(QWidget *layer, const char *name, const QRect &twips, const QFont &font)
+{
+    auto *label = new QLabel(layer);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, signcolours::Lit);
+    label->setPalette(palette);
+    return label; // transparent: labels do not fill their background
+}
+
+QLabel *makeLogo(QWidget *layer, const char *name)
+{
+    auto *logo = new QLabel(layer);
+    logo->setObjectName(QLatin1String(name));
+    logo->setGeometry(twipRect(3525, 450, 1500, 900));
+    logo->hide();
+    return logo;
+}
+
+// Tiles across and down: floor(layer / tile) + 1, as the layer was designed.
+DotGrid *makeGrid(QWidget *layer, const char *name)
+{
+    const QRect design = twipRect(75, 75, 7140, 2115);
+    auto *grid = new DotGrid(twipsOf(design.width()) / DotGrid::TileTwips + 1,
+                             twipsOf(design.height()) / DotGrid::TileTwips + 1, layer);
+    grid->setObjectName(QLatin1String(name));
+    return grid;
+}
+
+Shape *makeBar(QWidget *layer, const char *name, const QRect &twips)
+{
+    auto *bar = new Shape(layer);
+    bar->setObjectName(QLatin1String(name));
+    bar->setFill(signcolours::Lit);
+    bar->setBorder(layer->palette().color(QPalette::WindowText));
+    bar->setTwips(twips);
+    return bar;
+}
+
+} // namespace
+
+frmFront::frmFront(Settings &settings, frmControl &controller, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmFront"));
+    setWindowTitle(QStringLiteral("前牌顯示"));
+    setFixedSize(px(7290), px(2340));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    picLayer1 = makeLayer(this, "picLayer1");
+    picLayer2 = makeLayer(this, "picLayer2");
+    picLayer1->hide();
+
+    const QFont upper = signFont(QStringLiteral("新細明體"), 48, true);
+    const QFont lower = signFont(QStringLiteral("Arial"), 26.25, true);
+    lblText4 = makeText(picLayer2, "lblText4", {75, 375, 5115, 990}, upper);
+    lblText5 = makeText(picLayer2, "lblText5", {0, 1275, 5115, 765}, lower);
+    lblText6 = makeText(picLayer2, "lblText6", {5880, 450, 330, 1245},
+                        signFont(QStringLiteral("Arial"), 56.25, false));
+    lblText1 = makeText(picLayer1, "lblText1", {75, 375, 5115, 990}, upper);
+    lblText2 = makeText(picLayer1, "lblText2", {0, 1275, 5115, 765}, lower);
+    lblText3 = makeText(picLayer1, "lblText3", {5880, 450, 330, 1605},
+                        signFont(QStringLiteral("Arial"), 72, false));
+
+    imgMTR1 = makeLogo(picLayer2, "imgMTR1");
+    imgKCR1 = makeLogo(picLayer2, "imgKCR1");
+    imgMTR2 = makeLogo(picLayer1, "imgMTR2");
+    imgKCR2 = makeLogo(picLayer1, "imgKCR2");
+    imgMTROn = art::mtrLogo(true);
+    imgKCROn = art::kcrLogo(true);
+    imgMTROff = art::mtrLogo(false);
+    imgKCROff = art::kcrLogo(false);
+
+    shpLine = makeBar(picLayer2, "shpLine", {7000, 1425, 15, 60});
+    shpLine2 = makeBar(picLayer2, "shpLine2", {5400, 2100, 60, 15});
+
+    const auto timer = [this](const char *name, int interval) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(interval);
+        return t;
+    };
+    tmrLoad = timer("tmrLoad", FrameInterval);
+    tmrMove = timer("tmrMove", FrameInterval);
+    tmrSlash = timer("tmrSlash", 5000);
+
+    // Set-up, in order.
+    frameOf(&controller)->show();
+    setSpeed(settings.speed());
+    LoadState = 0;
+    MovePhase = 0;
+    imgGrid = makeGrid(picLayer2, "imgGrid");
+    imgGrid2 = makeGrid(picLayer1, "imgGrid2");
+    for (QWidget *w : std::initializer_list<QWidget *>{lblText1, lblText2, lblText3, lblText4,
+                                                       lblText5, lblText6, imgMTR1, imgKCR1,
+                                                       imgMTR2, imgKCR2, shpLine, shpLine2})
+        w->lower();
+    imgMTR1->setPixmap(imgMTROn);
+    imgMTR2->setPixmap(imgMTROn);
+    imgKCR1->setPixmap(imgKCROn);
+    imgKCR2->setPixmap(imgKCROn);
+
+    tmrLoad->start();
+    tmrSlash->start();
+}
+
+void frmFront::fitToText(QLabel *label)
+{
+    const QPoint topLeft = label->pos();
+    label->adjustSize();
+    label->move(topLeft);
+}
+
+void frmFront::setRouteNumber(const QString &text)
+{
+    lblText6->setText(text);
+    const qsizetype n = text.size();
+    int top = 450;
+    double points = 48;
+    if (n == 1) {
+        points = 72;
+        top = 350;
+    } else if (n < 4) {
+        points = 56;
+    }
+    for (QLabel *label : {lblText6, lblText3}) {
+        QFont font = label->font();
+        font.setPixelSize(fontPixels(points));
+        label->setFont(font);
+        label->move(label->x(), px(top));
+        fitToText(label);
+    }
+}
+
+void frmFront::setLit(bool lit)
+{
+    for (QLabel *label : {lblText1, lblText2, lblText3, lblText4, lblText5, lblText6}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, lit ? signcolours::Lit : signcolours::Unlit);
+        label->setPalette(palette);
+    }
+    imgMTR1->setPixmap(lit ? imgMTROn : imgMTROff);
+    imgMTR2->setPixmap(lit ? imgMTROn : imgMTROff);
+    imgKCR1->setPixmap(lit ? imgKCROn : imgKCROff);
+    imgKCR2->setPixmap(lit ? imgKCROn : imgKCROff);
+}

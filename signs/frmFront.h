@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class DotGrid;
+class QLabel;
+class QTimer;
+class Settings;
+class Shape;
+class frmControl;
+
+// One page list of the front sign: the pages of a line, and a tag that
+// holds, as decimal text, the index of the page shown last ("-1": none yet).
+struct PageList
+{
+    QStringList items;
+    QString tag = QStringLiteral("-1");
+};
+
+// The front destination sign: amber text on black behind a dot grid, on two
+// identical layers. Layer 2 takes every new picture and is wiped in over
+// layer 1.
+class frmFront : public QWidget
+{
+    Q_OBJECT
+
+public:
+    frmFront(Settings &settings, frmControl &controller, QWidget *parent = nullptr);
+
+    // The route number on layer 2; every change fits both layers' route
+    // numbers to its length.
+    void setRouteNumber(const QString &text);
+
+    // Lit (yellow text, bright logos) or unlit (dark text, dim logos).
+    void setLit(bool lit);
+
+    qint16 Speed() const { return speed; }
+    void setSpeed(qint16 value) { speed = value; }
+
+    qint16 LoadState = 0;
+    qint16 MovePhase = 0;
+    bool StartupDone = false;
+
+    QWidget *picLayer1 = nullptr;
+    QWidget *picLayer2 = nullptr;
+    QLabel *lblText1 = nullptr;
+    QLabel *lblText2 = nullptr;
+    QLabel *lblText3 = nullptr;
+    QLabel *lblText4 = nullptr;
+    QLabel *lblText5 = nullptr;
+    QLabel *lblText6 = nullptr;
+    QLabel *imgMTR1 = nullptr;
+    QLabel *imgKCR1 = nullptr;
+    QLabel *imgMTR2 = nullptr;
+    QLabel *imgKCR2 = nullptr;
+    QPixmap imgMTROn;
+    QPixmap imgKCROn;
+    QPixmap imgMTROff;
+    QPixmap imgKCROff;
+    DotGrid *imgGrid = nullptr;  // over layer 2
+    DotGrid *imgGrid2 = nullptr; // over layer 1
+    Shape *shpLine = nullptr;
+    Shape *shpLine2 = nullptr;
+    std::array<PageList, 2> lst; // upper and lower line pages
+
+    QTimer *tmrLoad = nullptr;
+    QTimer *tmrMove = nullptr;
+    QTimer *tmrSlash = nullptr;
+
+    // Label texts and sizes keep themselves in step with their fonts.
+    static void fitToText(QLabel *label);
+
+private:
+    qint16 speed = 300;
+};

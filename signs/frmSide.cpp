@@ -1,0 +1,58 @@
+#include "signs/frmSide.h"
+
+#include "app/settings.h"
+#include "app/shape.h"
+#include "app/units.h"
+#include "signs/dotgrid.h"
+#include "signs/signcolours.h"
+
+#include <QLabel>
+
+frmSide::frmSide(Settings &settings, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSide"));
+    setWindowTitle(QStringLiteral("側牌顯示"));
+    setFixedSize(px(4845), px(2715));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, signcolours::Lit);
+    setPalette(black);
+
+    picLayer = new QWidget(this);
+    picLayer->setObjectName(QStringLiteral("picLayer"));
+    picLayer->setAutoFillBackground(true);
+    picLayer->setGeometry(twipRect(150, 150, 4590, 2490));
+
+    lblNo = new QLabel(QStringLiteral("1"), picLayer);
+    lblNo->setObjectName(QStringLiteral("lblNo"));
+    QFont number(QStringLiteral("Arial"));
+    number.setPixelSize(fontPixels(96));
+    lblNo->setFont(number);
+    lblNo->setAlignment(Qt::AlignCenter);
+    lblNo->setAutoFillBackground(true); // opaque black
+    lblNo->setGeometry(twipRect(-75, 75, 4605, 2145));
+
+    const auto bar = [this](const char *name, const QRect &twips) {
+        auto *shape = new Shape(picLayer);
+        shape->setObjectName(QLatin1String(name));
+        shape->setFill(signcolours::Lit);
+        shape->setTwips(twips);
+        return shape;
+    };
+    shpLine = bar("shpLine", {4575, 1800, 90, 75});
+    shpLine2 = bar("shpLine2", {750, 2400, 75, 15});
+
+    // Set-up, in order.
+    QFont face = lblNo->font();
+    face.setFamily(settings.value(SettingKey::Font, face.family()));
+    lblNo->setFont(face);
+    // Tiles enough to cover the window, whatever its frame adds.
+    imgGrid = new DotGrid(twipsOf(width()) / DotGrid::TileTwips + 1,
+                          twipsOf(height()) / DotGrid::TileTwips + 1, picLayer);
+    imgGrid->setObjectName(QStringLiteral("imgGrid"));
+    lblNo->lower();
+    lblNo->hide();
+    shpLine->lower();
+    shpLine2->lower();
+}
