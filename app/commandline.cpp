@@ -27,16 +27,13 @@ CommandLine parseCommandLine(const QStringList &argumentsAfterProgram)
             else if (i + 1 < args.size())
                 file = args[++i];
             if (file.isEmpty()) {
-                result.action = CommandLine::Action::Fail;
-                result.error = QStringLiteral("--log needs a file name");
-                return result;
+                result.warnings << QStringLiteral("--log needs a file name; no log is written");
+                continue;
             }
             result.logFile = file;
             continue;
         }
-        result.action = CommandLine::Action::Fail;
-        result.error = QStringLiteral("unknown option %1").arg(arg);
-        return result;
+        result.warnings << QStringLiteral("unknown option %1 ignored").arg(arg);
     }
     return result;
 }

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The options the normal mode understands beyond the screen-saver switches.
-// All begin with "--", so they never select another run mode.
+// All begin with "--", so they never select another run mode; the other
+// modes do not read them.
 struct CommandLine
 {
     enum class Action
@@ -18,7 +19,7 @@ struct CommandLine
     Action action = Action::Run;
     QString logFile;             // --log FILE: the debug watcher's lines also go here
     bool quitAfterStart = false; // --quit-after-start: draw the first frame, then exit
-    QString error;               // why the command line was refused (Action::Fail)
+    QStringList warnings;        // options not understood; the program runs anyway
 };
 
 CommandLine parseCommandLine(const QStringList &argumentsAfterProgram);

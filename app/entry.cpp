@@ -27,20 +27,18 @@ int runLumivane(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
-    const CommandLine commandLine = parseCommandLine(args);
-    switch (commandLine.action) {
-    case CommandLine::Action::ShowHelp:
-        std::fputs(qPrintable(usageText()), stdout);
-        return 0;
-    case CommandLine::Action::ShowVersion:
-        std::fputs(qPrintable(versionText()), stdout);
-        return 0;
-    case CommandLine::Action::Fail:
-        std::fprintf(stderr, "lumivane: %s\n%s", qPrintable(commandLine.error),
-                     qPrintable(usageText()));
-        return 2;
-    case CommandLine::Action::Run:
-        break;
+    const RunMode mode = chooseRunMode(argumentText(args));
+    CommandLine commandLine;
+    if (mode == RunMode::Normal) {
+        commandLine = parseCommandLine(args);
+        if (commandLine.action == CommandLine::Action::ShowHelp) {
+            std::fputs(qPrintable(usageText()), stdout);
+            return 0;
+        }
+        if (commandLine.action == CommandLine::Action::ShowVersion) {
+            std::fputs(qPrintable(versionText()), stdout);
+            return 0;
+        }
     }
 
     // The lock records the program name so a reused process id of another
@@ -52,10 +50,10 @@ int runLumivane(int argc, char **argv)
     if (instance.state() == SingleInstance::State::Unavailable)
         std::fprintf(stderr, "lumivane: cannot create %s; not checking for another copy\n",
                      qPrintable(instance.lockPath()));
-
-    const RunMode mode = chooseRunMode(argumentText(args));
     if (mode == RunMode::Preview)
         return 0;
+    for (const QString &warning : commandLine.warnings)
+        std::fprintf(stderr, "lumivane: %s\n", qPrintable(warning));
 
     QApplication app(argc, argv);
     registerFontSubstitutes();

@@ -178,7 +178,10 @@ void frmMDI::ShowErr(const QString &number, const QString &description, const QS
     // A long description must not be cut off: the title grows with its text.
     lblErrorTitle->resize(qMax(px(4665), lblErrorTitle->sizeHint().width()),
                           lblErrorTitle->height());
-    lblMsg->resize(qMax(px(4815), picError->width() - px(150)), lblMsg->height());
+    // The remedy wraps within the panel; the panel grows to show all of it.
+    const int width = qMax(px(4815), picError->width() - 2 * px(75));
+    lblMsg->resize(width, qMax(px(540), lblMsg->heightForWidth(width)));
+    picError->setFixedHeight(qMax(px(1065), lblMsg->geometry().bottom() + 1 + px(75)));
     picError->show();
 }
 

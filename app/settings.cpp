@@ -77,14 +77,27 @@ QString Settings::value(SettingKey key, const QString &fallback) const
     const QString name = Section + keyName(key);
     if (!store->contains(name))
         return fallback;
-    return store->value(name).toString();
+    // An unquoted comma in a hand-edited file makes the value a list.
+    const QVariant stored = store->value(name);
+    if (stored.typeId() == QMetaType::QStringList)
+        return stored.toStringList().join(u',');
+    return stored.toString();
 }
 
 bool Settings::save(SettingKey key, const QString &value)
 {
+    // A store's error status never clears. After a failed read or save, a
+    // fresh store lets this save report its own outcome.
+    if (store->status() != QSettings::NoError) {
+        const QString file = store->fileName();
+        store.reset(); // first let go of the file the old store holds
+        store = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    }
     store->setValue(Section + keyName(key), value);
     store->sync();
-    if (store->status() == QSettings::NoError) {
+    // A format error only says the file held lines that are not settings;
+    // the file is written anew with the values all the same.
+    if (store->status() != QSettings::AccessError) {
         error.clear();
         return true;
     }

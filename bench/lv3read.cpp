@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 
 namespace {
 
@@ -46,11 +45,23 @@ QByteArray generate(int records)
     return encoder.encode(text);
 }
 
+void resetPeakRss()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 long peakRssKb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
 }
 
 long currentRssKb()
@@ -77,7 +88,9 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    // Memory first, while nothing else has raised the process's peak.
+    // Memory: the kernel's high-water mark is reset to the current size, so
+    // the peak below is the reader's own.
+    resetPeakRss();
     const long rssBefore = currentRssKb();
     qsizetype loaded = 0;
     {

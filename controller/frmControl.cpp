@@ -35,10 +35,6 @@ int cellLeft(int index)
     return index < frmControl::RowLength ? 75 + 150 * index : 75 + 150 * (29 - index);
 }
 
-// Warnings about the data beyond this many go into one summary line, so a
-// broken file cannot flood the watcher.
-constexpr int MaxWarnings = 100;
-
 } // namespace
 
 frmControl::frmControl(Settings &settings, const QString &programDir, frmMDI &mdi, frmDebug &debug,
@@ -179,12 +175,14 @@ void frmControl::setKeyedText(const QString &text)
 
 QString frmControl::cell(int index) const
 {
-    return lblD[size_t(index)]->text();
+    return index >= 0 && index < CellCount ? lblD[size_t(index)]->text() : QString();
 }
 
+// A cell number past the display names no cell: nothing is written.
 void frmControl::setCell(int index, const QString &text)
 {
-    lblD[size_t(index)]->setText(text);
+    if (index >= 0 && index < CellCount)
+        lblD[size_t(index)]->setText(text);
 }
 
 void frmControl::onRollTick()
@@ -255,7 +253,7 @@ void frmControl::loadRoutes(frmSplash *splash)
     Lv3Progress progress;
     if (splash)
         progress = [splash](qint64 scanned, qint64 total) { splash->setProgress(scanned, total); };
-    const Lv3Contents read = readLv3File(path, progress);
+    Lv3Contents read = readLv3File(path, progress);
 
     if (read.opened)
         debug.PT(QStringLiteral("Opening LV3 file..."));
@@ -267,23 +265,21 @@ void frmControl::loadRoutes(frmSplash *splash)
         mdi.VersionNo = read.header->versionNo;
         debug.PT(QStringLiteral("Reading LV3 file..."));
     }
-    int warnings = 0;
-    const auto warn = [&](const QString &line) {
-        if (++warnings <= MaxWarnings)
-            debug.PT(line);
-    };
+    // The reader keeps the first short lines only; the rest are counted.
     for (const ShortRecord &record : read.shortRecords) {
-        warn(QStringLiteral("Warning: line %1 has %2 of 6 fields; the missing fields are empty")
-                 .arg(record.line)
-                 .arg(record.fields));
+        debug.PT(QStringLiteral("Warning: line %1 has %2 of 6 fields; the missing fields are empty")
+                     .arg(record.line)
+                     .arg(record.fields));
+    }
+    if (read.shortRecordCount > read.shortRecords.size()) {
+        debug.PT(QStringLiteral("Warning: %1 more lines with missing fields")
+                     .arg(read.shortRecordCount - read.shortRecords.size()));
     }
     if (read.invalidChars > 0) {
-        warn(QStringLiteral("Warning: %1 characters are not valid Big5 and show as \uFFFD")
-                 .arg(read.invalidChars));
+        debug.PT(QStringLiteral("Warning: %1 characters are not valid Big5 and show as \uFFFD")
+                     .arg(read.invalidChars));
     }
-    if (warnings > MaxWarnings)
-        debug.PT(QStringLiteral("Warning: %1 more warnings not shown").arg(warnings - MaxWarnings));
-    table = read.routes;
+    table = std::move(read.routes);
 
     if (!read.error) {
         debug.PT(QStringLiteral("OK"));

@@ -61,11 +61,16 @@ void parseText(const QString &text, const Lv3Progress &progress, Lv3Contents &ou
             break;
         }
         if (scan.fieldCount > 0) {
+            if (out.routes.size() >= MaxRecords) {
+                out.error = lverror::make(lverror::OutOfMemory,
+                                          QStringLiteral("more than %1 records").arg(MaxRecords));
+                break;
+            }
             RouteTable::Record record = scan.fields;
             for (RouteTable::Span &span : record)
                 span.offset += std::uint32_t(pos);
             out.routes.append(record);
-            if (scan.fieldCount < 6)
+            if (scan.fieldCount < 6 && out.shortRecordCount++ < MaxShortRecords)
                 out.shortRecords.append({lineNumber, scan.fieldCount});
         }
         pos += scan.lineLength;
@@ -79,9 +84,17 @@ void parseText(const QString &text, const Lv3Progress &progress, Lv3Contents &ou
         progress(out.scannedChars, out.fileBytes);
 }
 
+// Qt reads Big5-HKSCS through ICU; a Qt built without it cannot read LV3.
+std::optional<LvError> missingDecoder()
+{
+    if (QStringDecoder("Big5-HKSCS").isValid())
+        return std::nullopt;
+    return lverror::make(51, QStringLiteral("this Qt has no Big5-HKSCS text decoder"));
+}
+
 LvError openError(const QFile &file)
 {
-    if (file.error() == QFileDevice::PermissionsError)
+    if (!QFileInfo(file.fileName()).isReadable())
         return lverror::make(lverror::PermissionDenied, file.fileName());
     return lverror::make(lverror::PathFileAccess, file.errorString());
 }
@@ -98,6 +111,8 @@ QString decodeLv3Text(QByteArrayView bytes, qsizetype *invalidChars)
     // place-name characters. The decoder is built in place and never moved:
     // an ICU-backed decoder keeps a pointer to its own state.
     QStringDecoder decoder(utf8 ? "UTF-8" : "Big5-HKSCS");
+    if (!decoder.isValid())
+        return {}; // the readers check for the decoder first
 
     // Decode straight into one buffer, a chunk at a time. Neither encoding
     // gives more UTF-16 units than bytes, so the output never catches up with
@@ -135,8 +150,10 @@ Lv3Contents readLv3Bytes(QByteArrayView bytes, const Lv3Progress &progress)
     Lv3Contents out;
     out.fileBytes = bytes.size();
     out.opened = true;
+    if ((out.error = missingDecoder()))
+        return out;
     if (bytes.size() > MaxLv3Bytes) {
-        out.error = lverror::make(lverror::OutOfMemory, QStringLiteral("file larger than 1 GiB"));
+        out.error = lverror::make(lverror::OutOfMemory, QStringLiteral("file larger than 64 MiB"));
         return out;
     }
     const QString text = decodeLv3Text(bytes, &out.invalidChars);
@@ -158,8 +175,10 @@ Lv3Contents readLv3File(const QString &path, const Lv3Progress &progress)
         return out;
     }
     out.fileBytes = info.size();
+    if ((out.error = missingDecoder()))
+        return out;
     if (out.fileBytes > MaxLv3Bytes) {
-        out.error = lverror::make(lverror::OutOfMemory, QStringLiteral("file larger than 1 GiB"));
+        out.error = lverror::make(lverror::OutOfMemory, QStringLiteral("file larger than 64 MiB"));
         return out;
     }
 

@@ -37,11 +37,12 @@ struct Lv3Contents
 {
     std::optional<Lv3Header> header;
     RouteTable routes;
-    QList<ShortRecord> shortRecords;
-    qsizetype invalidChars = 0; // replacement characters for undecodable bytes
-    qint64 fileBytes = 0;       // the file's length, taken before reading
-    qint64 scannedChars = 0;    // record-line characters scanned
-    bool opened = false;        // the file was opened (errors before that: none)
+    QList<ShortRecord> shortRecords; // the first MaxShortRecords of them
+    qsizetype shortRecordCount = 0;  // all of them
+    qsizetype invalidChars = 0;      // replacement characters for undecodable bytes
+    qint64 fileBytes = 0;            // the file's length, taken before reading
+    qint64 scannedChars = 0;         // record-line characters scanned
+    bool opened = false;             // the file was opened (errors before that: none)
     std::optional<LvError> error;
 };
 
@@ -50,9 +51,12 @@ struct Lv3Contents
 // bytes, and line ends and the header are not scanned).
 using Lv3Progress = std::function<void(qint64 scannedChars, qint64 fileBytes)>;
 
-// Files larger than this are refused with error 7: no route data set comes
-// near it, and the table's offsets are 32-bit.
-inline constexpr qint64 MaxLv3Bytes = qint64(1) << 30;
+// Files larger than this, or with more records, are refused with error 7:
+// no route data set comes near them, and a file of nothing but bars would
+// otherwise take memory out of all proportion to its size.
+inline constexpr qint64 MaxLv3Bytes = qint64(64) << 20;
+inline constexpr qsizetype MaxRecords = 1000000;
+inline constexpr qsizetype MaxShortRecords = 100;
 
 Lv3Contents readLv3File(const QString &path, const Lv3Progress &progress = {});
 

@@ -19,6 +19,8 @@ static QString classicDescription(int number)
         return QStringLiteral("Permission denied");
     case PathFileAccess:
         return QStringLiteral("Path/File access error");
+    case 51:
+        return QStringLiteral("Internal error");
     default:
         return QStringLiteral("Application-defined or object-defined error");
     }

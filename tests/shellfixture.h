@@ -4,6 +4,7 @@
 // directory with a route data file of the test's making, and a temporary
 // settings file.
 
+#include "app/frmDebug.h"
 #include "app/frmMDI.h"
 #include "app/settings.h"
 
@@ -55,5 +56,11 @@ struct Shell
     }
 
     // The watcher's lines, without the empty first line.
-    QStringList logLines() const;
+    QStringList logLines() const
+    {
+        QStringList lines = frame->debug()->log().split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.first().isEmpty())
+            lines.removeFirst();
+        return lines;
+    }
 };

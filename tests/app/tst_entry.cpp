@@ -81,8 +81,10 @@ private Q_SLOTS:
         QTest::newRow("/P 1234") << QStringList{"/P", "1234"} << 0 << QByteArray();
         QTest::newRow("--help") << QStringList{"--help"} << 0 << QByteArray("Usage: lumivane");
         QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("lumivane ");
-        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QByteArray();
-        QTest::newRow("--log without file") << QStringList{"--log"} << 2 << QByteArray();
+        // The other modes do not read the options.
+        QTest::newRow("/P with an unknown option")
+            << QStringList{"/P", "--bogus"} << 0 << QByteArray();
+        QTest::newRow("/p --help") << QStringList{"/p", "--help"} << 0 << QByteArray();
     }
     void endsAtOnceWithoutWindow()
     {
@@ -93,8 +95,8 @@ private Q_SLOTS:
         QByteArray out, err;
         QCOMPARE(program.run(args, &out, &err), exitCode);
         QVERIFY2(out.contains(stdoutHas), out.constData());
-        if (exitCode == 2)
-            QVERIFY2(err.contains("lumivane: "), err.constData());
+        if (stdoutHas.isEmpty())
+            QCOMPARE(out, QByteArray());
         // Nothing started: no settings were written.
         QVERIFY(!QFile::exists(program.iniPath()));
     }

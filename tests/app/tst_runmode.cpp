@@ -54,29 +54,31 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<CommandLine::Action>("action");
         QTest::addColumn<QString>("logFile");
+        QTest::addColumn<int>("warnings");
         using A = CommandLine::Action;
-        QTest::newRow("nothing") << QStringList{} << A::Run << QString();
-        QTest::newRow("switch") << QStringList{"/S"} << A::Run << QString();
-        QTest::newRow("help") << QStringList{"--help"} << A::ShowHelp << QString();
-        QTest::newRow("version") << QStringList{"--version"} << A::ShowVersion << QString();
-        QTest::newRow("log") << QStringList{"--log", "out.txt"} << A::Run << "out.txt";
-        QTest::newRow("log=") << QStringList{"--log=out.txt"} << A::Run << "out.txt";
-        QTest::newRow("log missing") << QStringList{"--log"} << A::Fail << QString();
-        QTest::newRow("log= empty") << QStringList{"--log="} << A::Fail << QString();
-        QTest::newRow("unknown") << QStringList{"--bogus"} << A::Fail << QString();
-        QTest::newRow("single dash") << QStringList{"-S"} << A::Run << QString();
+        QTest::newRow("nothing") << QStringList{} << A::Run << QString() << 0;
+        QTest::newRow("switch") << QStringList{"/S"} << A::Run << QString() << 0;
+        QTest::newRow("help") << QStringList{"--help"} << A::ShowHelp << QString() << 0;
+        QTest::newRow("version") << QStringList{"--version"} << A::ShowVersion << QString() << 0;
+        QTest::newRow("log") << QStringList{"--log", "out.txt"} << A::Run << "out.txt" << 0;
+        QTest::newRow("log=") << QStringList{"--log=out.txt"} << A::Run << "out.txt" << 0;
+        QTest::newRow("log missing") << QStringList{"--log"} << A::Run << QString() << 1;
+        QTest::newRow("log= empty") << QStringList{"--log="} << A::Run << QString() << 1;
+        QTest::newRow("unknown") << QStringList{"--bogus", "--x"} << A::Run << QString() << 2;
+        QTest::newRow("single dash") << QStringList{"-S"} << A::Run << QString() << 0;
         QTest::newRow("help after log")
-            << QStringList{"--log", "x", "--help"} << A::ShowHelp << "x";
+            << QStringList{"--log", "x", "--help"} << A::ShowHelp << "x" << 0;
     }
     void commandLine()
     {
         QFETCH(QStringList, args);
         QFETCH(CommandLine::Action, action);
         QFETCH(QString, logFile);
+        QFETCH(int, warnings);
         const CommandLine parsed = parseCommandLine(args);
         QCOMPARE(parsed.action, action);
         QCOMPARE(parsed.logFile, logFile);
-        QCOMPARE(parsed.error.isEmpty(), action != CommandLine::Action::Fail);
+        QCOMPARE(parsed.warnings.size(), warnings);
     }
 };
 

@@ -155,6 +155,40 @@ private Q_SLOTS:
         Settings settings(iniPath(dir));
         QCOMPARE(settings.value(SettingKey::LastFile), QStringLiteral("default.lv3"));
         QCOMPARE(int(settings.speed()), 300);
+        // Saving still works and is reported as such.
+        QVERIFY(settings.save(SettingKey::LastCode, "12"));
+        QVERIFY(settings.save(SettingKey::Speed, "500"));
+        Settings reopened(iniPath(dir));
+        QCOMPARE(reopened.value(SettingKey::LastCode), QStringLiteral("12"));
+        QCOMPARE(reopened.value(SettingKey::Speed), QStringLiteral("500"));
+    }
+
+    // A value with an unquoted comma, as a hand edit may leave it, reads
+    // whole and survives the next save of another key.
+    void handEditedCommaValueIsKept()
+    {
+        QTemporaryDir dir;
+        QFile file(iniPath(dir));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[LastInfo]\nLastFile=night,v2.lv3\n");
+        file.close();
+        Settings settings(iniPath(dir));
+        QCOMPARE(settings.value(SettingKey::LastFile), QStringLiteral("night,v2.lv3"));
+        QVERIFY(settings.save(SettingKey::Speed, "400"));
+        Settings reopened(iniPath(dir));
+        QCOMPARE(reopened.value(SettingKey::LastFile), QStringLiteral("night,v2.lv3"));
+    }
+
+    void saveSucceedsAgainOnceTheCauseIsGone()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("Lumivane.ini"));
+        Settings settings(iniPath(dir));
+        QVERIFY(!settings.save(SettingKey::LastCode, "12"));
+        QVERIFY(QDir(dir.path()).rmdir("Lumivane.ini"));
+        QVERIFY(settings.save(SettingKey::LastCode, "13"));
+        QVERIFY(settings.lastError().isEmpty());
+        QCOMPARE(Settings(iniPath(dir)).value(SettingKey::LastCode), QStringLiteral("13"));
     }
 
     void unwritableStoreReportsFailure()

@@ -8,6 +8,7 @@
 #include "app/shape.h"
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
+#include "signs/frmFront.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,14 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-
-QStringList Shell::logLines() const
-{
-    QStringList lines = frame->debug()->log().split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.first().isEmpty())
-        lines.removeFirst();
-    return lines;
-}
 
 namespace {
 
@@ -63,6 +56,11 @@ private Q_SLOTS:
         QCOMPARE(frame.lblErrorTitle->text(),
                  QString::fromUtf8("錯誤 62(Input past end of file) - 按一下這裡關閉"));
         QCOMPARE(frame.lblMsg->text(), QString::fromUtf8("建議解決辦法：Z"));
+
+        // A remedy too long for the panel's two lines is shown whole.
+        frame.ShowErr("53", "File not found", QString(400, u'長'));
+        QVERIFY(frame.lblMsg->height() >= frame.lblMsg->heightForWidth(frame.lblMsg->width()));
+        QVERIFY(frame.picError->height() > frame.lblMsg->geometry().bottom());
         // The whole title line is readable, however long the description.
         QVERIFY(frame.lblErrorTitle->width() >= frame.lblErrorTitle->sizeHint().width());
     }
@@ -220,7 +218,7 @@ private Q_SLOTS:
         QWidget *controlFrame = frameOf(control);
         QVERIFY(controlFrame->isVisible());
         QCOMPARE(controlFrame->x(), 0);
-        QVERIFY(controlFrame->y() >= 156);
+        QCOMPARE(controlFrame->y(), frameOf(frame.front())->height());
         QVERIFY(frameOf(frame.debug())->isHidden());
         QVERIFY(!frame.splash());
         QVERIFY(frame.findChildren<frmSplash *>().isEmpty() ||

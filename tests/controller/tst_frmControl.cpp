@@ -7,11 +7,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-QStringList Shell::logLines() const
-{
-    return {};
-}
-
 namespace {
 
 // The 15 cells of the entry row as one text, "_" for an empty cell.

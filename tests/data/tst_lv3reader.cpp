@@ -304,6 +304,45 @@ private Q_SLOTS:
         }
     }
 
+    // A file of nothing but bars: the warnings are capped, the records too.
+    void manyShortLinesAreCountedNotKept()
+    {
+        QByteArray bytes = "T\nA\nC\nV\n";
+        for (int i = 0; i < 500; ++i)
+            bytes += "|\n";
+        const Lv3Contents read = readLv3Bytes(bytes);
+        QVERIFY(!read.error);
+        QCOMPARE(read.routes.size(), 500);
+        QCOMPARE(read.shortRecordCount, 500);
+        QCOMPARE(read.shortRecords.size(), MaxShortRecords);
+    }
+
+    void tooManyRecordsIsError7()
+    {
+        QByteArray bytes = "T\nA\nC\nV\n";
+        bytes.reserve(bytes.size() + 2 * (MaxRecords + 5));
+        for (qsizetype i = 0; i < MaxRecords + 5; ++i)
+            bytes += "|\n";
+        const Lv3Contents read = readLv3Bytes(bytes);
+        QVERIFY(read.error);
+        QCOMPARE(read.error->number, 7);
+        QCOMPARE(read.routes.size(), MaxRecords);
+    }
+
+    void tooLargeFileIsError7()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.lv3");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(MaxLv3Bytes + 1)); // sparse: no disk used
+        file.close();
+        const Lv3Contents read = readLv3File(path);
+        QVERIFY(read.error);
+        QCOMPARE(read.error->number, 7);
+        QVERIFY(read.error->description.contains("64 MiB"));
+    }
+
     void longLineWithoutBarsLoads()
     {
         const Lv3Contents read = readLv3Bytes(lv3({QString(100000, u'x'), "1|a|b|c|d|1|"}));

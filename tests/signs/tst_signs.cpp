@@ -14,11 +14,6 @@
 #include <QPainter>
 #include <QTimer>
 
-QStringList Shell::logLines() const
-{
-    return {};
-}
-
 namespace {
 
 const QStringList Header = {"T", "A", "C", "V"};
