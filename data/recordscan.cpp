@@ -58,11 +58,6 @@ inline bool wordAt(QStringView text, qsizetype pos)
 
 } // namespace
 
-bool screenedWordAt(QStringView text, qsizetype pos)
-{
-    return wordAt(text, pos);
-}
-
 // The characters the scan must stop at: line ends, the bar and the first
 // characters of the screened words (the long s upper-cases to S). One bit
 // per UTF-16 unit, so the loop over plain text is a load and a test.

@@ -4,14 +4,11 @@
 
 #include <QStringView>
 
-// True when one of the screened words starts at position pos of text. The
-// Chinese words compare exactly; the English ones after upper-casing each
-// character, so "Damnation" matches DAMN. A word must fit before the end.
-bool screenedWordAt(QStringView text, qsizetype pos);
-
 // The scan of one record line: the line is cut into fields at each "|", a
 // field that holds a screened word anywhere becomes empty, fields past the
-// seventh and text after the last "|" are dropped.
+// seventh and text after the last "|" are dropped. The Chinese words compare
+// exactly, the English ones after upper-casing each character (so
+// "Damnation" matches DAMN).
 struct RecordScan
 {
     RouteTable::Record fields{}; // spans relative to the start of the line
