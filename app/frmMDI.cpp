@@ -239,10 +239,11 @@ bool frmMDI::startUp()
 
     // The signs start their animations as they are created, so they come
     // after the route data is in.
-    frontWindow = new frmFront(settings, *controlWindow);
-    addWindow(frontWindow, false)->show();
     sideWindow = new frmSide(settings);
+    frontWindow = new frmFront(settings, *controlWindow, *sideWindow);
+    addWindow(frontWindow, false)->show();
     addWindow(sideWindow, false)->show();
+    controlWindow->attachSigns(frontWindow, sideWindow);
     placeWindows();
 
     splashWindow->close();

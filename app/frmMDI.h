@@ -74,6 +74,9 @@ public:
     void startEditor();
     void openHelp();
 
+    // Shows in the error panel that a setting could not be stored.
+    void reportUnsaved();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -82,7 +85,6 @@ private:
     void buildErrorPanel();
     QMdiSubWindow *addWindow(QWidget *window, bool closable);
     void placeWindows();
-    void reportUnsaved();
 
     Settings &settings;
     QString programDir;

@@ -24,7 +24,22 @@ void Shape::setBorder(const QColor &colour)
 void Shape::setTwips(const QRect &twips)
 {
     twipGeometry = twips;
-    setGeometry(twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    setGeometry(twipRect(twips.x(), twips.y(), qMax(0, twips.width()), qMax(0, twips.height())));
+}
+
+void Shape::setTwipWidth(int width)
+{
+    setTwips({twipGeometry.x(), twipGeometry.y(), width, twipGeometry.height()});
+}
+
+void Shape::setTwipHeight(int height)
+{
+    setTwips({twipGeometry.x(), twipGeometry.y(), twipGeometry.width(), height});
+}
+
+void Shape::moveTwips(int left, int top)
+{
+    setTwips({left, top, twipGeometry.width(), twipGeometry.height()});
 }
 
 void Shape::paintEvent(QPaintEvent *)

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A filled rectangle with an optional one-pixel border: the progress bar of
-// the splash, the sweep bars of the signs.
+// the splash, the sweep bars of the signs, and the signs' picture layers
+// (black rectangles that clip the text on them).
 class Shape : public QWidget
 {
     Q_OBJECT
@@ -19,8 +20,12 @@ public:
 
     // Place and size in twips. The twips are kept as given, so animations
     // that step in twips do not drift by rounding to pixels.
+    // A negative width or height shows nothing.
     void setTwips(const QRect &twips);
     QRect twips() const { return twipGeometry; }
+    void setTwipWidth(int width);
+    void setTwipHeight(int height);
+    void moveTwips(int left, int top);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -77,6 +77,8 @@ frmControl::frmControl(Settings &settings, const QString &programDir, frmMDI &md
     connect(tmrFlash, &QTimer::timeout, this, &frmControl::onFlashTick);
     connect(tmrClock, &QTimer::timeout, this, &frmControl::onClockTick);
 
+    connect(imgEnt, &KeyZone::clicked, this, &frmControl::enter);
+
     setFace(ControllerFace::Eric);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/routetable.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -11,7 +12,9 @@ class QLabel;
 class QTimer;
 class Settings;
 class frmDebug;
+class frmFront;
 class frmMDI;
+class frmSide;
 class frmSplash;
 
 enum class ControllerFace
@@ -47,6 +50,19 @@ public:
     void loadRoutes(frmSplash *splash);
     const RouteTable &routes() const { return table; }
 
+    // The signs this controller drives. Until they are attached, an Enter
+    // does its controller part only.
+    void attachSigns(frmFront *front, frmSide *side);
+
+    // Looks the code up: fills CurNo, CurCode, CurD1 to CurD4 and Found.
+    void LoadNum(const QString &code);
+
+    // Confirms the keyed text: a special command, or a lookup whose
+    // destination is built on the signs and wiped in ("BAD DESTINATION" and
+    // the start-up sweep when the code is unknown). A lookup happens only
+    // while EditMode2 is set.
+    void enter();
+
     void setFace(ControllerFace face);
     ControllerFace face() const { return currentFace; }
 
@@ -80,6 +96,13 @@ public:
     std::array<KeyZone *, 2> imgF{};
     std::array<KeyZone *, 2> imgFE{};
 
+    // The record found by the last lookup.
+    QString CurD1, CurD2, CurD3, CurD4;
+    QString CurNo;
+    QString CurCode;
+    QString LastInput; // the last confirmed keyed text, without a "Z"
+    qint16 Found = 0;
+
     QTimer *tmrRoll = nullptr;
     QTimer *tmrFlash = nullptr;
     QTimer *tmrClock = nullptr;
@@ -89,6 +112,18 @@ private:
     void buildDisplay();
     void buildKeys();
     void setDigitKeysEnabled(bool enabled);
+    void yieldEvents();
+    bool runSpecialCommand(const QString &text);
+    void clearEntryRow(bool yieldEach);
+    void hideSignContent();
+    void resetFrontPicture(const QString &upperText, const QString &lowerText);
+    QString applyLayoutCodes(const QString &upperText, const QString &lowerText);
+    void leaveNumberOffFront(const QString &lowerText);
+    void fillPages(const QString &upperText, const QString &lowerText);
+    void applyLogoCode();
+    void showStatus();
+    void loadSigns();
+    void returnToSweep();
 
     Settings &settings;
     QString programDir;
@@ -99,5 +134,8 @@ private:
     ControllerFace currentFace = ControllerFace::Eric;
     bool editMode2 = false;
     bool chooseMode2 = false;
+    bool entering = false;
     qint16 RollPos = 1;
+    QPointer<frmFront> front;
+    QPointer<frmSide> side;
 };

@@ -8,21 +8,19 @@
 #include "controller/frmControl.h"
 #include "signs/dotgrid.h"
 #include "signs/signcolours.h"
+#include "signs/signlabels.h"
 
 #include <QLabel>
 #include <QTimer>
 
 namespace {
 
-QWidget *makeLayer(QWidget *parent, const char *name)
+Shape *makeLayer(QWidget *parent, const char *name)
 {
-    auto *layer = new QWidget(parent);
+    auto *layer = new Shape(parent);
     layer->setObjectName(QLatin1String(name));
-    layer->setAutoFillBackground(true);
-    QPalette black = layer->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    layer->setPalette(black);
-    layer->setGeometry(twipRect(75, 75, 7140, 2115));
+    layer->setFill(Qt::black);
+    layer->setTwips({75, 75, frmFront::FullWidth, 2115});
     return layer;
 }
 
@@ -78,7 +76,8 @@ Shape *makeBar(QWidget *layer, const char *name, const QRect &twips)
 
 } // namespace
 
-frmFront::frmFront(Settings &settings, frmControl &controller, QWidget *parent) : QWidget(parent)
+frmFront::frmFront(Settings &settings, frmControl &controller, frmSide &side, QWidget *parent)
+    : QWidget(parent), settings(settings), controller(controller), side(side)
 {
     setObjectName(QStringLiteral("frmFront"));
     setWindowTitle(QStringLiteral("前牌顯示"));
@@ -124,6 +123,9 @@ frmFront::frmFront(Settings &settings, frmControl &controller, QWidget *parent) 
     tmrLoad = timer("tmrLoad", FrameInterval);
     tmrMove = timer("tmrMove", FrameInterval);
     tmrSlash = timer("tmrSlash", 5000);
+    connect(tmrLoad, &QTimer::timeout, this, &frmFront::onLoadTick);
+    connect(tmrMove, &QTimer::timeout, this, &frmFront::onMoveTick);
+    connect(tmrSlash, &QTimer::timeout, this, &frmFront::onSlashTick);
 
     // Set-up, in order.
     frameOf(&controller)->show();
@@ -165,10 +167,8 @@ void frmFront::setRouteNumber(const QString &text)
         points = 56;
     }
     for (QLabel *label : {lblText6, lblText3}) {
-        QFont font = label->font();
-        font.setPixelSize(fontPixels(points));
-        label->setFont(font);
-        label->move(label->x(), px(top));
+        signlabels::setPoints(label, points);
+        signlabels::setTop(label, top);
         fitToText(label);
     }
 }

@@ -12,6 +12,7 @@ class QTimer;
 class Settings;
 class Shape;
 class frmControl;
+class frmSide;
 
 // One page list of the front sign: the pages of a line, and a tag that
 // holds, as decimal text, the index of the page shown last ("-1": none yet).
@@ -29,7 +30,12 @@ class frmFront : public QWidget
     Q_OBJECT
 
 public:
-    frmFront(Settings &settings, frmControl &controller, QWidget *parent = nullptr);
+    // The front sign drives the side sign's sweep bars and wipe, and
+    // replays the last code on the controller when its first sweep ends.
+    frmFront(Settings &settings, frmControl &controller, frmSide &side, QWidget *parent = nullptr);
+
+    static constexpr int FullWidth = 7140;     // front layer, end of the front wipe
+    static constexpr int SideFullWidth = 4600; // side layer, end of the side wipe
 
     // The route number on layer 2; every change fits both layers' route
     // numbers to its length.
@@ -41,12 +47,17 @@ public:
     qint16 Speed() const { return speed; }
     void setSpeed(qint16 value) { speed = value; }
 
+    // Timer handlers, public so tests drive them tick by tick.
+    void onLoadTick();  // the start-up sweep
+    void onSlashTick(); // the page change
+    void onMoveTick();  // the wipe: front layer, then side layer
+
     qint16 LoadState = 0;
     qint16 MovePhase = 0;
     bool StartupDone = false;
 
-    QWidget *picLayer1 = nullptr;
-    QWidget *picLayer2 = nullptr;
+    Shape *picLayer1 = nullptr;
+    Shape *picLayer2 = nullptr;
     QLabel *lblText1 = nullptr;
     QLabel *lblText2 = nullptr;
     QLabel *lblText3 = nullptr;
@@ -75,5 +86,17 @@ public:
     static void fitToText(QLabel *label);
 
 private:
+    // The step of every animation in twips per tick. A stored speed of zero
+    // or less would never reach its end, so it steps by one twip.
+    int step() const { return qMax<int>(1, speed); }
+    void resetSweep();
+    void replayLastCode();
+    void yieldEvents();
+
+    Settings &settings;
+    frmControl &controller;
+    frmSide &side;
     qint16 speed = 300;
+    bool inLoadTick = false;
+    bool inSlashTick = false;
 };

@@ -19,10 +19,10 @@ frmSide::frmSide(Settings &settings, QWidget *parent) : QWidget(parent)
     black.setColor(QPalette::WindowText, signcolours::Lit);
     setPalette(black);
 
-    picLayer = new QWidget(this);
+    picLayer = new Shape(this);
     picLayer->setObjectName(QStringLiteral("picLayer"));
-    picLayer->setAutoFillBackground(true);
-    picLayer->setGeometry(twipRect(150, 150, 4590, 2490));
+    picLayer->setFill(Qt::black);
+    picLayer->setTwips({150, 150, 4590, 2490});
 
     lblNo = new QLabel(QStringLiteral("1"), picLayer);
     lblNo->setObjectName(QStringLiteral("lblNo"));

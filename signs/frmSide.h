@@ -15,7 +15,7 @@ class frmSide : public QWidget
 public:
     explicit frmSide(Settings &settings, QWidget *parent = nullptr);
 
-    QWidget *picLayer = nullptr;
+    Shape *picLayer = nullptr; // a clipping layer; its width is the side wipe
     QLabel *lblNo = nullptr;
     Shape *shpLine = nullptr;
     Shape *shpLine2 = nullptr;

@@ -12,6 +12,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -21,6 +22,7 @@ struct Shell
     QTemporaryDir configDir;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<frmMDI> frame;
+    frmMDI::Options options;
 
     Shell() { settings = std::make_unique<Settings>(configDir.filePath("Lumivane.ini")); }
 
@@ -44,7 +46,7 @@ struct Shell
 
     frmMDI &build()
     {
-        frame = std::make_unique<frmMDI>(*settings, programDir.path(), frmMDI::Options{});
+        frame = std::make_unique<frmMDI>(*settings, programDir.path(), options);
         return *frame;
     }
 
@@ -54,6 +56,32 @@ struct Shell
         frame->startUp();
         return *frame;
     }
+
+    // Starts the simulator with its timers frozen: they start and stop as
+    // the program says, but never fire by themselves, so a test drives
+    // every tick by calling its handler, even while the program lets
+    // pending events run.
+    frmMDI &startFrozen()
+    {
+        start();
+        freezeTimers();
+        return *frame;
+    }
+
+    void freezeTimers()
+    {
+        static TimerFreezer freezer;
+        for (QTimer *timer : frame->findChildren<QTimer *>())
+            timer->installEventFilter(&freezer);
+    }
+
+    struct TimerFreezer : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            return event->type() == QEvent::Timer;
+        }
+    };
 
     // The watcher's lines, without the empty first line.
     QStringList logLines() const

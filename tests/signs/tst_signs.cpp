@@ -199,10 +199,10 @@ private Q_SLOTS:
     void speedComesFromTheSettings()
     {
         QVERIFY(shell.settings->save(SettingKey::Speed, "450"));
-        frmFront faster(*shell.settings, *shell.frame->controller());
+        frmFront faster(*shell.settings, *shell.frame->controller(), *side);
         QCOMPARE(int(faster.Speed()), 450);
         QVERIFY(shell.settings->save(SettingKey::Speed, "fast"));
-        frmFront fallback(*shell.settings, *shell.frame->controller());
+        frmFront fallback(*shell.settings, *shell.frame->controller(), *side);
         QCOMPARE(int(fallback.Speed()), 300);
     }
 

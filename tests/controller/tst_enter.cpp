@@ -1,0 +1,509 @@
+#include "../shellfixture.h"
+
+#include "app/shape.h"
+#include "app/units.h"
+#include "app/clicklabel.h"
+#include "controller/frmControl.h"
+#include "controller/keyzone.h"
+#include "signs/frmFront.h"
+#include "signs/frmSide.h"
+
+#include <QDir>
+#include <QLabel>
+
+namespace {
+
+const QStringList Header = {"Test routes", "Author", "Copyright", "1.0"};
+
+const QStringList Records = {
+    "12|十二上|十二下|Twelve Up|Twelve Down|12|",
+    "12|重複上|重複下|Dup Up|Dup Down|99|",
+    "AB|甲乙上|甲乙下|AB Up|AB Down|AB|",
+    "123456|長碼上|長碼下|Long Up|Long Down|L6|",
+    "P|一#二#三#|甲|One#Two#Three#|Alpha|P|",
+};
+
+void enterCode(frmControl &control, const QString &code)
+{
+    control.setKeyedText(code);
+    control.setEditMode2(true);
+    control.enter();
+}
+
+// The status row as it reads left to right (cell 29 first); an empty cell
+// reads as a space.
+QString statusRow(const frmControl &control)
+{
+    QString row;
+    for (int i = 29; i >= 15; --i) {
+        const QString c = control.cell(i);
+        row += c.isEmpty() ? QStringLiteral(" ") : c;
+    }
+    return row;
+}
+
+QString entryRow(const frmControl &control)
+{
+    QString row;
+    for (int i = 0; i < 15; ++i) {
+        const QString c = control.cell(i);
+        row += c.isEmpty() ? QStringLiteral(" ") : c;
+    }
+    return row;
+}
+
+// The watcher's lines from the first "Reading Input Data..." on.
+QStringList enterLines(const Shell &shell)
+{
+    const QStringList all = shell.logLines();
+    const qsizetype first = all.indexOf(QStringLiteral("Reading Input Data..."));
+    return first < 0 ? QStringList{} : all.mid(first);
+}
+
+QList<QLabel *> frontLabels(const frmFront &f)
+{
+    return {f.lblText1, f.lblText2, f.lblText3, f.lblText4, f.lblText5, f.lblText6};
+}
+
+} // namespace
+
+class tst_Enter : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Shell> shell;
+    frmControl *control = nullptr;
+    frmFront *front = nullptr;
+    frmSide *side = nullptr;
+
+    void startWith(const QStringList &records)
+    {
+        shell = std::make_unique<Shell>();
+        shell->writeLv3("default.lv3", Header + records);
+        shell->startFrozen();
+        control = shell->frame->controller();
+        front = shell->frame->front();
+        side = shell->frame->side();
+        QVERIFY(control && front && side);
+    }
+
+private Q_SLOTS:
+    void init() { startWith(Records); }
+
+    void foundCodes_data()
+    {
+        QTest::addColumn<QString>("keyed");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("lastCode");
+        QTest::addColumn<QString>("lastInput");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("destination");
+
+        QTest::newRow("X, first of two equal codes")
+            << "12" << "十二上" << "Twelve Up" << "12" << "12" << "12" << "in        00012"
+            << "Destination=X";
+        QTest::newRow("Y from a trailing Z")
+            << "12Z" << "十二下" << "Twelve Down" << "12" << "12Z" << "12" << "in        0012Z"
+            << "Destination=Y";
+        QTest::newRow("letters") << "AB" << "甲乙上" << "AB Up" << "AB" << "AB" << "AB"
+                                 << "in        000AB" << "Destination=X";
+        QTest::newRow("six characters: five shown, no zeros")
+            << "123456" << "長碼上" << "Long Up" << "L6" << "123456" << "123456"
+            << "in        12345" << "Destination=X";
+    }
+
+    void foundCodes()
+    {
+        QFETCH(QString, keyed);
+        QFETCH(QString, upper);
+        QFETCH(QString, lower);
+        QFETCH(QString, number);
+        QFETCH(QString, lastCode);
+        QFETCH(QString, lastInput);
+        QFETCH(QString, status);
+        QFETCH(QString, destination);
+
+        enterCode(*control, keyed);
+
+        QCOMPARE(enterLines(*shell),
+                 (QStringList{"Reading Input Data...", "=====================", "Input=" + keyed,
+                              destination, "Output Route No=" + number,
+                              "Output Route Dest=" + lower, "Sucess!", "Reading Parameters..."}));
+        QCOMPARE(control->Found, qint16(1));
+        QVERIFY(!control->EditMode2());
+        QCOMPARE(control->LastInput, lastInput);
+        QCOMPARE(shell->settings->value(SettingKey::LastCode), lastCode);
+        QCOMPARE(control->keyedText(), number + ' ' + lower);
+        QCOMPARE(statusRow(*control), status);
+        for (KeyZone *digit : control->imgBtn)
+            QVERIFY(!digit->isEnabled());
+        QVERIFY(!control->tmrFlash->isActive());
+
+        QCOMPARE(front->lblText4->text(), upper);
+        QCOMPARE(front->lblText5->text(), lower);
+        QCOMPARE(front->lblText6->text(), number);
+        QCOMPARE(side->lblNo->text(), number);
+        for (QLabel *label : frontLabels(*front))
+            QVERIFY(!label->isHidden());
+        QVERIFY(!side->lblNo->isHidden());
+        // The new picture is ready to be wiped in on both signs.
+        QVERIFY(!front->tmrLoad->isActive());
+        QVERIFY(front->tmrMove->isActive());
+        QCOMPARE(front->picLayer2->twips().width(), 0);
+        QCOMPARE(side->picLayer->twips().width(), 0);
+        QVERIFY(front->imgMTR1->isHidden() && front->imgKCR1->isHidden());
+    }
+
+    // Layout, page and logo codes as the front sign shows them. The record
+    // is "C|upper|x|lower|y|9|".
+    void destinationCodes_data()
+    {
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("shown4");
+        QTest::addColumn<QString>("shown5");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("keyed");
+        QTest::addColumn<int>("points4");
+        QTest::addColumn<int>("points5");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<QStringList>("lines");
+
+        const QString both = "9 Tai Po";
+        QTest::newRow("standard") << "大埔" << "Tai Po" << "大埔" << "Tai Po" << "9" << both << 48
+                                  << 26 << 5155 << "" << QStringList{};
+        QTest::newRow("^T") << "大埔^T" << "Tai Po" << "大埔" << "Tai Po" << "" << "Tai Po" << 48
+                            << 26 << 6840 << "" << QStringList{};
+        QTest::newRow("^T alone") << "^T" << "Tai Po" << "" << "Tai Po" << "" << "Tai Po" << 48
+                                  << 26 << 6840 << "" << QStringList{};
+        QTest::newRow("^A") << "大埔^A" << "Tai Po" << "大埔" << "" << "" << "Tai Po" << 72 << 26
+                            << 6840 << "" << QStringList{"^A (Full size) detected"};
+        QTest::newRow("^D") << "大埔^D" << "Tai Po" << "大埔" << "Tai Po" << "9" << both << 36
+                            << 36 << 5155 << "" << QStringList{"^D (Double Line) detected"};
+        QTest::newRow("^S") << "大埔^S" << "Tai Po" << "大埔" << "Tai Po" << "" << "Tai Po" << 36
+                            << 36 << 6840 << "" << QStringList{"^S (Same Line) detected"};
+        QTest::newRow("^F") << "大埔^F3624" << "Tai Po" << "大埔" << "Tai Po" << "9" << both << 36
+                            << 24 << 5155 << "" << QStringList{"^F (Custom font size) detected"};
+        QTest::newRow("^F alone") << "^F3624" << "Tai Po" << "" << "Tai Po" << "9" << both << 36
+                                  << 24 << 5155 << ""
+                                  << QStringList{"^F (Custom font size) detected"};
+        QTest::newRow("^F in five characters") << "^F362" << "Tai Po" << "^F362" << "Tai Po"
+                                               << "9" << both << 48 << 26 << 5155 << ""
+                                               << QStringList{};
+        QTest::newRow("^F unreadable pair") << "大埔^Fxx24" << "Tai Po" << "大埔" << "Tai Po"
+                                            << "9" << both << 48 << 24 << 5155 << ""
+                                            << QStringList{"^F (Custom font size) detected"};
+        QTest::newRow("^F4826^D^A")
+            << "大埔^F4826^D^A" << "Tai Po" << "大埔" << "" << "" << "Tai Po" << 48 << 26 << 6840
+            << ""
+            << QStringList{"^A (Full size) detected", "^D (Double Line) detected",
+                           "^F (Custom font size) detected"};
+        QTest::newRow("out of order shown as text")
+            << "大埔^A^D" << "Tai Po" << "大埔^A" << "Tai Po" << "9" << both << 36 << 36 << 5155
+            << "" << QStringList{"^D (Double Line) detected"};
+        QTest::newRow("lower text codes are text")
+            << "大埔" << "Tai Po^A" << "大埔" << "Tai Po^A" << "9" << "9 Tai Po^A" << 48 << 26
+            << 5155 << "" << QStringList{};
+        QTest::newRow("pages A#B#") << "A#B#" << "Tai Po" << "B" << "Tai Po" << "9" << both << 48
+                                    << 26 << 5155 << ""
+                                    << QStringList{"CMulitpage=A", "CMulitpage=B"};
+        QTest::newRow("pages A#B") << "A#B" << "Tai Po" << "A" << "Tai Po" << "9" << both << 48
+                                   << 26 << 5155 << "" << QStringList{"CMulitpage=A"};
+        QTest::newRow("lower pages") << "大埔" << "One#Two#" << "大埔" << "Two" << "9"
+                                     << "9 One#Two#" << 48 << 26 << 5155 << ""
+                                     << QStringList{"EMulitpage=One", "EMulitpage=Two"};
+        QTest::newRow("MTR logo") << "旺角^M" << "Mong Kok" << "旺角" << "Mong Kok" << "9"
+                                  << "9 Mong Kok" << 48 << 26 << 5155 << "M"
+                                  << QStringList{"^M (MTR Logo) detected"};
+        QTest::newRow("KCR logo") << "紅磡^K" << "Hung Hom" << "紅磡" << "Hung Hom" << "9"
+                                  << "9 Hung Hom" << 48 << 26 << 5155 << "K"
+                                  << QStringList{"^K (KCR Logo) detected"};
+        QTest::newRow("logo on the last page")
+            << "甲^K#乙^M#" << "Tai Po" << "乙" << "Tai Po" << "9" << both << 48 << 26 << 5155
+            << "M" << QStringList{"CMulitpage=甲^K", "CMulitpage=乙^M", "^M (MTR Logo) detected"};
+        QTest::newRow("logo before ^T") << "旺角^M^T" << "Mong Kok" << "旺角" << "Mong Kok" << ""
+                                        << "Mong Kok" << 48 << 26 << 6840 << "M"
+                                        << QStringList{"^M (MTR Logo) detected"};
+    }
+
+    void destinationCodes()
+    {
+        QFETCH(QString, upper);
+        QFETCH(QString, lower);
+        QFETCH(QString, shown4);
+        QFETCH(QString, shown5);
+        QFETCH(QString, number);
+        QFETCH(QString, keyed);
+        QFETCH(int, points4);
+        QFETCH(int, points5);
+        QFETCH(int, width);
+        QFETCH(QString, logo);
+        QFETCH(QStringList, lines);
+
+        startWith({QStringLiteral("C|%1|x|%2|y|9|").arg(upper, lower)});
+        enterCode(*control, "C");
+
+        const QStringList log = enterLines(*shell);
+        const qsizetype parameters = log.indexOf("Reading Parameters...");
+        QVERIFY(parameters > 0);
+        QCOMPARE(log.mid(parameters + 1), lines);
+        QCOMPARE(front->lblText4->text(), shown4);
+        QCOMPARE(front->lblText5->text(), shown5);
+        QCOMPARE(front->lblText6->text(), number);
+        QCOMPARE(side->lblNo->text(), QStringLiteral("9")); // whatever the layout
+        QCOMPARE(control->keyedText(), keyed);
+        QCOMPARE(front->lblText4->font().pixelSize(), fontPixels(points4));
+        QCOMPARE(front->lblText1->font().pixelSize(),
+                 fontPixels(upper.endsWith("^A") && points4 == 72 ? 48 : points4));
+        QCOMPARE(front->lblText5->font().pixelSize(), fontPixels(points5));
+        QCOMPARE(front->lblText2->font().pixelSize(), fontPixels(points5));
+        for (QLabel *label : {front->lblText1, front->lblText2, front->lblText4, front->lblText5})
+            QCOMPARE(label->width(), px(width));
+        QCOMPARE(front->imgMTR1->isHidden(), logo != u"M");
+        QCOMPARE(front->imgKCR1->isHidden(), logo != u"K");
+    }
+
+    void fullSizeAndDoubleLineGeometry()
+    {
+        startWith({"A|大埔^A|x|Tai Po|y|9|", "D|大埔^D|x|Tai Po|y|9|", "N|大埔^T|x|Tai Po|y|9|",
+                   "S|大埔|x|Tai Po|y|9|"});
+        const QString controllerFace = control->font().family();
+        const QString lowerFace = front->lblText5->font().family();
+
+        enterCode(*control, "A");
+        for (QLabel *label : {front->lblText1, front->lblText4}) {
+            QCOMPARE(label->height(), px(1665));
+            QVERIFY(!label->font().bold());
+            QCOMPARE(label->font().family(), lowerFace);
+            QCOMPARE(label->y(), px(375));
+        }
+
+        enterCode(*control, "D");
+        QCOMPARE(front->lblText2->y(), px(1000));
+        QCOMPARE(front->lblText5->y(), px(1000));
+        QCOMPARE(front->lblText4->font().family(), lowerFace);
+        QVERIFY(front->lblText4->font().bold());
+        QCOMPARE(front->lblText4->height(), px(990));
+
+        enterCode(*control, "N");
+        QCOMPARE(front->lblText1->text(), QStringLiteral("大埔"));
+
+        // Every new picture starts again from the standard layout.
+        enterCode(*control, "S");
+        for (QLabel *label : {front->lblText1, front->lblText4}) {
+            QCOMPARE(label->font().family(), controllerFace);
+            QVERIFY(label->font().bold());
+            QCOMPARE(label->height(), px(990));
+            QCOMPARE(label->font().pixelSize(), fontPixels(48));
+        }
+        QCOMPARE(front->lblText2->y(), px(1275));
+        QCOMPARE(front->lblText5->y(), px(1275));
+        QCOMPARE(front->lblText5->font().family(), lowerFace);
+        QCOMPARE(front->lblText4->x(), px(75));
+        QCOMPARE(front->lblText5->x(), 0);
+    }
+
+    void badCodes_data()
+    {
+        QTest::addColumn<QString>("keyed");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("unknown") << "7" << "in        00007";
+        QTest::newRow("case matters") << "ab" << "in        000ab";
+        QTest::newRow("Y of an unknown code") << "7Z" << "in        0007Z";
+    }
+
+    void badCodes()
+    {
+        QFETCH(QString, keyed);
+        QFETCH(QString, status);
+        const QString code = keyed.endsWith('Z') ? keyed.chopped(1) : keyed;
+
+        enterCode(*control, keyed);
+
+        const QStringList lines = enterLines(*shell);
+        QCOMPARE(lines.mid(4), (QStringList{"Output Route No=" + code, "Output Route Dest=",
+                                            "Sucess!", "Reading Parameters...",
+                                            "Output Not Found: Bad Destination",
+                                            "Running startup mode"}));
+        QCOMPARE(control->Found, qint16(0));
+        QCOMPARE(control->keyedText(), QStringLiteral("BAD DESTINATION"));
+        QCOMPARE(entryRow(*control), QStringLiteral("BAD DESTINATION"));
+        QVERIFY(!control->tmrRoll->isActive()); // 15 characters stand still
+        QCOMPARE(statusRow(*control), status);
+        // The bad code is stored, so a restart replays it.
+        QCOMPARE(shell->settings->value(SettingKey::LastCode), keyed);
+
+        // Both signs go back to the start-up sweep.
+        QVERIFY(front->tmrLoad->isActive());
+        QVERIFY(front->picLayer1->isHidden());
+        QVERIFY(!front->picLayer2->isHidden());
+        QCOMPARE(front->lblText6->text(), QString());
+        QVERIFY(side->lblNo->isHidden());
+        QCOMPARE(side->picLayer->twips().width(), frmFront::SideFullWidth);
+        QCOMPARE(front->shpLine->twips().topLeft(), QPoint(7000, 1425));
+        QCOMPARE(front->shpLine2->twips().topLeft(), QPoint(5400, 2100));
+        QCOMPARE(side->shpLine->twips().topLeft(), QPoint(4578, 1800));
+        QCOMPARE(side->shpLine2->twips().topLeft(), QPoint(450, 7800));
+        for (Shape *bar : {front->shpLine, front->shpLine2, side->shpLine, side->shpLine2})
+            QVERIFY(!bar->isHidden());
+    }
+
+    void enterAgainWithoutKeyingBlanksTheSigns()
+    {
+        enterCode(*control, "12");
+        const qsizetype before = shell->logLines().size();
+        control->enter(); // nothing pending
+
+        QCOMPARE(shell->logLines().mid(before),
+                 (QStringList{"Reading Input Data...", "=====================",
+                              "Input=12 Twelve Up"}));
+        for (QLabel *label : frontLabels(*front))
+            QVERIFY(label->isHidden());
+        for (Shape *bar : {front->shpLine, front->shpLine2, side->shpLine, side->shpLine2})
+            QVERIFY(bar->isHidden());
+        QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("12"));
+        QCOMPARE(control->keyedText(), QStringLiteral("12 Twelve Up"));
+        QCOMPARE(entryRow(*control), QStringLiteral("Please Wait    "));
+    }
+
+    void zAlone_data()
+    {
+        QTest::addColumn<bool>("emptyCodeRecord");
+        QTest::newRow("a record with an empty code") << true;
+        QTest::newRow("no such record") << false;
+    }
+
+    void zAlone()
+    {
+        QFETCH(bool, emptyCodeRecord);
+        QStringList records = Records;
+        if (emptyCodeRecord)
+            records << "|空上|空下|Empty Up|Empty Down|E|";
+        startWith(records);
+        enterCode(*control, "Z");
+        QCOMPARE(control->Found, qint16(emptyCodeRecord ? 1 : 0));
+        QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("Z"));
+        QCOMPARE(control->LastInput, QString());
+        QCOMPARE(statusRow(*control).right(5), QStringLiteral("0000Z"));
+        if (emptyCodeRecord) {
+            QCOMPARE(front->lblText4->text(), QStringLiteral("空下"));
+            QCOMPARE(front->lblText5->text(), QStringLiteral("Empty Down"));
+        } else {
+            QCOMPARE(control->keyedText(), QStringLiteral("BAD DESTINATION"));
+        }
+    }
+
+    // "Please Wait" is drawn letter by letter, then wiped; nothing else moves.
+    void emptyTextDrawsAndWipesPleaseWait()
+    {
+        enterCode(*control, "12");
+        const QStringList logBefore = shell->logLines();
+        const QString texts = front->lblText4->text();
+        control->setKeyedText(QString());
+        control->setEditMode2(true);
+        for (int i = 0; i < 15; ++i)
+            control->setCell(i, QString());
+
+        QStringList seen;
+        std::function<void()> record = [&] {
+            seen << entryRow(*control);
+            if (seen.size() < 40)
+                QMetaObject::invokeMethod(control, record, Qt::QueuedConnection);
+        };
+        QMetaObject::invokeMethod(control, record, Qt::QueuedConnection);
+        control->enter();
+        QCoreApplication::processEvents(); // let the recorder stop
+
+        QCOMPARE(seen.value(0), QStringLiteral("P              "));
+        QVERIFY(seen.contains(QStringLiteral("Please Wait    ")));
+        QCOMPARE(seen.indexOf(QStringLiteral("Please Wait    ")), 10);
+        QCOMPARE(seen.value(15), QStringLiteral(" lease Wait    "));
+        QCOMPARE(entryRow(*control), QString(15, ' '));
+        QCOMPARE(shell->logLines(), logBefore);
+        QVERIFY(control->EditMode2());
+        QCOMPARE(front->lblText4->text(), texts);
+        QVERIFY(!front->lblText4->isHidden());
+        QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("12"));
+    }
+
+    void specialWordsEndTheSequenceAtOnce_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("special");
+        for (const char *word : {"WINTERPLOVER", "MOONKITE", "PAPERLY", "DOT", "CLOCK"})
+            QTest::newRow(word) << word << true;
+        QTest::newRow("DOTS") << "DOTS" << false;
+        QTest::newRow("dot") << "dot" << false;
+    }
+
+    void specialWordsEndTheSequenceAtOnce()
+    {
+        QFETCH(QString, word);
+        QFETCH(bool, special);
+        const qsizetype before = shell->logLines().size();
+        enterCode(*control, word);
+        if (special) {
+            QCOMPARE(shell->logLines().size(), before);
+            QVERIFY(control->EditMode2());
+            QCOMPARE(control->keyedText(), word);
+            QVERIFY(entryRow(*control).startsWith(word));
+            QCOMPARE(shell->settings->value(SettingKey::LastCode), QString());
+        } else {
+            QVERIFY(shell->logLines().contains("Input=" + word));
+            QCOMPARE(control->keyedText(), QStringLiteral("BAD DESTINATION"));
+        }
+    }
+
+    // A second Enter that arrives while "Please Wait" is drawn is dropped,
+    // so the first one still builds its destination.
+    void enterDuringEnterIsDropped()
+    {
+        control->setKeyedText("12");
+        control->setEditMode2(true);
+        QMetaObject::invokeMethod(control, &frmControl::enter, Qt::QueuedConnection);
+        control->enter();
+        QCoreApplication::processEvents();
+        QCOMPARE(shell->logLines().count("Reading Input Data..."), 1);
+        QCOMPARE(front->lblText4->text(), QStringLiteral("十二上"));
+        for (QLabel *label : frontLabels(*front))
+            QVERIFY(!label->isHidden());
+    }
+
+    // Confirming during a wipe starts the new picture's wipe from the front
+    // layer at width 0, even when the old wipe had reached the side sign.
+    void enterDuringTheSideWipeRestartsFromTheFront()
+    {
+        enterCode(*control, "12");
+        while (front->MovePhase == 0)
+            front->onMoveTick();
+        front->onMoveTick(); // side wipe under way
+        QVERIFY(front->tmrMove->isActive());
+        enterCode(*control, "AB");
+        QCOMPARE(front->MovePhase, qint16(0));
+        QCOMPARE(front->picLayer2->twips().width(), 0);
+        QVERIFY(front->tmrMove->isActive());
+        front->onMoveTick();
+        QCOMPARE(front->picLayer2->twips().width(), 300);
+        QCOMPARE(side->picLayer->twips().width(), 0);
+    }
+
+    void unstorableLastCodeIsReported()
+    {
+        const QString ini = shell->settings->fileName();
+        QFile::remove(ini);
+        QVERIFY(QDir().mkpath(ini)); // a directory where the file should be
+        QVERIFY(shell->frame->picError->isHidden());
+        enterCode(*control, "12");
+        QVERIFY(!shell->frame->picError->isHidden());
+        QVERIFY(shell->frame->lblErrorTitle->text().contains("75"));
+        QVERIFY(shell->frame->lblMsg->text().contains("LastCode"));
+        // The destination is still shown.
+        QCOMPARE(front->lblText4->text(), QStringLiteral("十二上"));
+    }
+};
+
+QTEST_MAIN(tst_Enter)
+#include "tst_enter.moc"
