@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -42,6 +43,7 @@ frmMDI::frmMDI(Settings &settings, const QString &programDir, const Options &opt
     mdiArea = new QMdiArea(central);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QColor(64, 64, 64));
+    mdiArea->installEventFilter(this);
     layout->addWidget(mdiArea, 1);
     setCentralWidget(central);
     resize(px(8955), px(5850));
@@ -245,6 +247,8 @@ bool frmMDI::startUp()
     addWindow(sideWindow, false)->show();
     controlWindow->attachSigns(frontWindow, sideWindow);
     placeWindows();
+    mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(frameOf(controlWindow)));
+    controlWindow->setFocus();
 
     splashWindow->close();
     splashWindow->deleteLater();
@@ -265,6 +269,35 @@ void frmMDI::placeWindows()
     const QRect all = front->geometry() | control->geometry() | side->geometry();
     const QSize extra = size() - mdiArea->size();
     resize(QSize(all.right() + 1, all.bottom() + 1).expandedTo(mdiArea->size()) + extra);
+}
+
+void frmMDI::keyPressEvent(QKeyEvent *event)
+{
+    if (!controlWindow || !controlWindow->keyboardKey(event))
+        QMainWindow::keyPressEvent(event);
+}
+
+void frmMDI::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!controlWindow || !controlWindow->keyboardKey(event))
+        QMainWindow::keyReleaseEvent(event);
+}
+
+bool frmMDI::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mdiArea && controlWindow &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return controlWindow->keyboardKey(static_cast<QKeyEvent *>(event));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A key held down when the program loses the keyboard is let go unclicked,
+// so the step key does not go on repeating.
+void frmMDI::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && controlWindow)
+        controlWindow->releaseKeyboard();
+    QMainWindow::changeEvent(event);
 }
 
 void frmMDI::closeEvent(QCloseEvent *event)

@@ -79,6 +79,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Keys that reach the frame or its windows drive the controller.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenus();

@@ -73,9 +73,9 @@ void frmControl::LoadNum(const QString &code)
 // all) are not built yet; each still ends the Enter operation at once.
 bool frmControl::runSpecialCommand(const QString &text)
 {
-    static const QStringList Commands = {QStringLiteral("WINTERPLOVER"),
-                                         QStringLiteral("MOONKITE"), QStringLiteral("PAPERLY"),
-                                         QStringLiteral("DOT"), QStringLiteral("CLOCK")};
+    static const QStringList Commands = {QStringLiteral("WINTERPLOVER"), QStringLiteral("MOONKITE"),
+                                         QStringLiteral("PAPERLY"), QStringLiteral("DOT"),
+                                         QStringLiteral("CLOCK")};
     return Commands.contains(text);
 }
 

@@ -77,7 +77,9 @@ frmControl::frmControl(Settings &settings, const QString &programDir, frmMDI &md
     connect(tmrFlash, &QTimer::timeout, this, &frmControl::onFlashTick);
     connect(tmrClock, &QTimer::timeout, this, &frmControl::onClockTick);
 
-    connect(imgEnt, &KeyZone::clicked, this, &frmControl::enter);
+    connectKeys();
+    setKeyboardHints();
+    setFocusPolicy(Qt::StrongFocus);
 
     setFace(ControllerFace::Eric);
 }

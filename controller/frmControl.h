@@ -2,12 +2,15 @@
 
 #include "data/routetable.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class KeyZone;
+class QKeyEvent;
 class QLabel;
 class QTimer;
 class Settings;
@@ -66,6 +69,35 @@ public:
     void setFace(ControllerFace face);
     ControllerFace face() const { return currentFace; }
 
+    // The keys' actions, as a click on each zone runs them.
+    void digitKey(int n);
+    void upKey();
+    void downKey();
+    void noKey();
+    void dKey();
+    void destinationKey(int index); // 10: destination X, 11: destination Y
+    void nKey();
+    void powerKey();
+    void stepKey();
+    void shiftKey();
+    void feKey();
+    void fKey();
+
+    // The display's power state, read from its background colour. The
+    // design colour, which is neither, counts as on.
+    bool displayOff() const;
+    static QColor displayOnColour();
+    static QColor displayOffColour();
+
+    // The computer keyboard: a key of the shown face's table presses and
+    // releases its zone as the mouse would. False for any other key. The
+    // main frame passes the keys that reach it here.
+    bool keyboardKey(QKeyEvent *event);
+    // The zone the keyboard holds down, if any, is let go without a click.
+    void releaseKeyboard();
+    // The zone a keyboard key drives on the shown face, or none.
+    KeyZone *zoneForKey(int key) const;
+
     bool EditMode2() const { return editMode2; }
     void setEditMode2(bool value) { editMode2 = value; }
     bool ChooseMode2() const { return chooseMode2; }
@@ -75,6 +107,7 @@ public:
     void onRollTick();
     void onFlashTick();
     void onClockTick();
+    void onUpArTick(); // the step key held down repeats
 
     QLabel *picERIC = nullptr;
     QLabel *picDERIC = nullptr;
@@ -102,14 +135,25 @@ public:
     QString CurCode;
     QString LastInput; // the last confirmed keyed text, without a "Z"
     qint16 Found = 0;
+    bool Shifted = false; // set by the shift key, ended by the step key or FE
 
     QTimer *tmrRoll = nullptr;
     QTimer *tmrFlash = nullptr;
     QTimer *tmrClock = nullptr;
     QTimer *tmrUpAr = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     void buildDisplay();
+    void connectKeys();
+    void setKeyboardHints();
+    void replaceLastCharacter(const std::optional<QChar> &next);
+    void keepLastFive();
+    bool signsMoving() const;
     void buildKeys();
     void setDigitKeysEnabled(bool enabled);
     void yieldEvents();
@@ -138,4 +182,5 @@ private:
     qint16 RollPos = 1;
     QPointer<frmFront> front;
     QPointer<frmSide> side;
+    QPointer<KeyZone> keyboardZone; // the zone a keyboard key holds down
 };

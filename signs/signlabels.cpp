@@ -8,7 +8,7 @@ namespace signlabels {
 
 namespace {
 
-template <typename Change> void changeFont(QLabel *label, Change change)
+template<typename Change> void changeFont(QLabel *label, Change change)
 {
     QFont font = label->font();
     change(font);

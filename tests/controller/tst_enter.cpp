@@ -1,8 +1,9 @@
+#include "../panel.h"
 #include "../shellfixture.h"
 
+#include "app/clicklabel.h"
 #include "app/shape.h"
 #include "app/units.h"
-#include "app/clicklabel.h"
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "signs/frmFront.h"
@@ -16,41 +17,10 @@ namespace {
 const QStringList Header = {"Test routes", "Author", "Copyright", "1.0"};
 
 const QStringList Records = {
-    "12|十二上|十二下|Twelve Up|Twelve Down|12|",
-    "12|重複上|重複下|Dup Up|Dup Down|99|",
-    "AB|甲乙上|甲乙下|AB Up|AB Down|AB|",
-    "123456|長碼上|長碼下|Long Up|Long Down|L6|",
+    "12|十二上|十二下|Twelve Up|Twelve Down|12|", "12|重複上|重複下|Dup Up|Dup Down|99|",
+    "AB|甲乙上|甲乙下|AB Up|AB Down|AB|",         "123456|長碼上|長碼下|Long Up|Long Down|L6|",
     "P|一#二#三#|甲|One#Two#Three#|Alpha|P|",
 };
-
-void enterCode(frmControl &control, const QString &code)
-{
-    control.setKeyedText(code);
-    control.setEditMode2(true);
-    control.enter();
-}
-
-// The status row as it reads left to right (cell 29 first); an empty cell
-// reads as a space.
-QString statusRow(const frmControl &control)
-{
-    QString row;
-    for (int i = 29; i >= 15; --i) {
-        const QString c = control.cell(i);
-        row += c.isEmpty() ? QStringLiteral(" ") : c;
-    }
-    return row;
-}
-
-QString entryRow(const frmControl &control)
-{
-    QString row;
-    for (int i = 0; i < 15; ++i) {
-        const QString c = control.cell(i);
-        row += c.isEmpty() ? QStringLiteral(" ") : c;
-    }
-    return row;
-}
 
 // The watcher's lines from the first "Reading Input Data..." on.
 QStringList enterLines(const Shell &shell)
@@ -101,17 +71,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("destination");
 
-        QTest::newRow("X, first of two equal codes")
-            << "12" << "十二上" << "Twelve Up" << "12" << "12" << "12" << "in        00012"
-            << "Destination=X";
-        QTest::newRow("Y from a trailing Z")
-            << "12Z" << "十二下" << "Twelve Down" << "12" << "12Z" << "12" << "in        0012Z"
-            << "Destination=Y";
-        QTest::newRow("letters") << "AB" << "甲乙上" << "AB Up" << "AB" << "AB" << "AB"
-                                 << "in        000AB" << "Destination=X";
-        QTest::newRow("six characters: five shown, no zeros")
-            << "123456" << "長碼上" << "Long Up" << "L6" << "123456" << "123456"
-            << "in        12345" << "Destination=X";
+        QTest::newRow("X, first of two equal codes") << "12"
+                                                     << "十二上"
+                                                     << "Twelve Up"
+                                                     << "12"
+                                                     << "12"
+                                                     << "12"
+                                                     << "in        00012"
+                                                     << "Destination=X";
+        QTest::newRow("Y from a trailing Z") << "12Z"
+                                             << "十二下"
+                                             << "Twelve Down"
+                                             << "12"
+                                             << "12Z"
+                                             << "12"
+                                             << "in        0012Z"
+                                             << "Destination=Y";
+        QTest::newRow("letters") << "AB"
+                                 << "甲乙上"
+                                 << "AB Up"
+                                 << "AB"
+                                 << "AB"
+                                 << "AB"
+                                 << "in        000AB"
+                                 << "Destination=X";
+        QTest::newRow("six characters: five shown, no zeros") << "123456"
+                                                              << "長碼上"
+                                                              << "Long Up"
+                                                              << "L6"
+                                                              << "123456"
+                                                              << "123456"
+                                                              << "in        12345"
+                                                              << "Destination=X";
     }
 
     void foundCodes()
@@ -173,60 +164,136 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
 
         const QString both = "9 Tai Po";
-        QTest::newRow("standard") << "大埔" << "Tai Po" << "大埔" << "Tai Po" << "9" << both << 48
-                                  << 26 << 5155 << "" << QStringList{};
-        QTest::newRow("^T") << "大埔^T" << "Tai Po" << "大埔" << "Tai Po" << "" << "Tai Po" << 48
-                            << 26 << 6840 << "" << QStringList{};
-        QTest::newRow("^T alone") << "^T" << "Tai Po" << "" << "Tai Po" << "" << "Tai Po" << 48
-                                  << 26 << 6840 << "" << QStringList{};
-        QTest::newRow("^A") << "大埔^A" << "Tai Po" << "大埔" << "" << "" << "Tai Po" << 72 << 26
-                            << 6840 << "" << QStringList{"^A (Full size) detected"};
-        QTest::newRow("^D") << "大埔^D" << "Tai Po" << "大埔" << "Tai Po" << "9" << both << 36
-                            << 36 << 5155 << "" << QStringList{"^D (Double Line) detected"};
-        QTest::newRow("^S") << "大埔^S" << "Tai Po" << "大埔" << "Tai Po" << "" << "Tai Po" << 36
-                            << 36 << 6840 << "" << QStringList{"^S (Same Line) detected"};
-        QTest::newRow("^F") << "大埔^F3624" << "Tai Po" << "大埔" << "Tai Po" << "9" << both << 36
-                            << 24 << 5155 << "" << QStringList{"^F (Custom font size) detected"};
-        QTest::newRow("^F alone") << "^F3624" << "Tai Po" << "" << "Tai Po" << "9" << both << 36
-                                  << 24 << 5155 << ""
+        QTest::newRow("standard") << "大埔"
+                                  << "Tai Po"
+                                  << "大埔"
+                                  << "Tai Po"
+                                  << "9" << both << 48 << 26 << 5155 << "" << QStringList{};
+        QTest::newRow("^T") << "大埔^T"
+                            << "Tai Po"
+                            << "大埔"
+                            << "Tai Po"
+                            << ""
+                            << "Tai Po" << 48 << 26 << 6840 << "" << QStringList{};
+        QTest::newRow("^T alone") << "^T"
+                                  << "Tai Po"
+                                  << ""
+                                  << "Tai Po"
+                                  << ""
+                                  << "Tai Po" << 48 << 26 << 6840 << "" << QStringList{};
+        QTest::newRow("^A") << "大埔^A"
+                            << "Tai Po"
+                            << "大埔"
+                            << ""
+                            << ""
+                            << "Tai Po" << 72 << 26 << 6840 << ""
+                            << QStringList{"^A (Full size) detected"};
+        QTest::newRow("^D") << "大埔^D"
+                            << "Tai Po"
+                            << "大埔"
+                            << "Tai Po"
+                            << "9" << both << 36 << 36 << 5155 << ""
+                            << QStringList{"^D (Double Line) detected"};
+        QTest::newRow("^S") << "大埔^S"
+                            << "Tai Po"
+                            << "大埔"
+                            << "Tai Po"
+                            << ""
+                            << "Tai Po" << 36 << 36 << 6840 << ""
+                            << QStringList{"^S (Same Line) detected"};
+        QTest::newRow("^F") << "大埔^F3624"
+                            << "Tai Po"
+                            << "大埔"
+                            << "Tai Po"
+                            << "9" << both << 36 << 24 << 5155 << ""
+                            << QStringList{"^F (Custom font size) detected"};
+        QTest::newRow("^F alone") << "^F3624"
+                                  << "Tai Po"
+                                  << ""
+                                  << "Tai Po"
+                                  << "9" << both << 36 << 24 << 5155 << ""
                                   << QStringList{"^F (Custom font size) detected"};
-        QTest::newRow("^F in five characters") << "^F362" << "Tai Po" << "^F362" << "Tai Po"
-                                               << "9" << both << 48 << 26 << 5155 << ""
-                                               << QStringList{};
-        QTest::newRow("^F unreadable pair") << "大埔^Fxx24" << "Tai Po" << "大埔" << "Tai Po"
+        QTest::newRow("^F in five characters")
+            << "^F362"
+            << "Tai Po"
+            << "^F362"
+            << "Tai Po"
+            << "9" << both << 48 << 26 << 5155 << "" << QStringList{};
+        QTest::newRow("^F unreadable pair") << "大埔^Fxx24"
+                                            << "Tai Po"
+                                            << "大埔"
+                                            << "Tai Po"
                                             << "9" << both << 48 << 24 << 5155 << ""
                                             << QStringList{"^F (Custom font size) detected"};
         QTest::newRow("^F4826^D^A")
-            << "大埔^F4826^D^A" << "Tai Po" << "大埔" << "" << "" << "Tai Po" << 48 << 26 << 6840
+            << "大埔^F4826^D^A"
+            << "Tai Po"
+            << "大埔"
             << ""
+            << ""
+            << "Tai Po" << 48 << 26 << 6840 << ""
             << QStringList{"^A (Full size) detected", "^D (Double Line) detected",
                            "^F (Custom font size) detected"};
         QTest::newRow("out of order shown as text")
-            << "大埔^A^D" << "Tai Po" << "大埔^A" << "Tai Po" << "9" << both << 36 << 36 << 5155
-            << "" << QStringList{"^D (Double Line) detected"};
+            << "大埔^A^D"
+            << "Tai Po"
+            << "大埔^A"
+            << "Tai Po"
+            << "9" << both << 36 << 36 << 5155 << "" << QStringList{"^D (Double Line) detected"};
         QTest::newRow("lower text codes are text")
-            << "大埔" << "Tai Po^A" << "大埔" << "Tai Po^A" << "9" << "9 Tai Po^A" << 48 << 26
-            << 5155 << "" << QStringList{};
-        QTest::newRow("pages A#B#") << "A#B#" << "Tai Po" << "B" << "Tai Po" << "9" << both << 48
-                                    << 26 << 5155 << ""
-                                    << QStringList{"CMulitpage=A", "CMulitpage=B"};
-        QTest::newRow("pages A#B") << "A#B" << "Tai Po" << "A" << "Tai Po" << "9" << both << 48
-                                   << 26 << 5155 << "" << QStringList{"CMulitpage=A"};
-        QTest::newRow("lower pages") << "大埔" << "One#Two#" << "大埔" << "Two" << "9"
+            << "大埔"
+            << "Tai Po^A"
+            << "大埔"
+            << "Tai Po^A"
+            << "9"
+            << "9 Tai Po^A" << 48 << 26 << 5155 << "" << QStringList{};
+        QTest::newRow("pages A#B#")
+            << "A#B#"
+            << "Tai Po"
+            << "B"
+            << "Tai Po"
+            << "9" << both << 48 << 26 << 5155 << "" << QStringList{"CMulitpage=A", "CMulitpage=B"};
+        QTest::newRow("pages A#B")
+            << "A#B"
+            << "Tai Po"
+            << "A"
+            << "Tai Po"
+            << "9" << both << 48 << 26 << 5155 << "" << QStringList{"CMulitpage=A"};
+        QTest::newRow("lower pages") << "大埔"
+                                     << "One#Two#"
+                                     << "大埔"
+                                     << "Two"
+                                     << "9"
                                      << "9 One#Two#" << 48 << 26 << 5155 << ""
                                      << QStringList{"EMulitpage=One", "EMulitpage=Two"};
-        QTest::newRow("MTR logo") << "旺角^M" << "Mong Kok" << "旺角" << "Mong Kok" << "9"
+        QTest::newRow("MTR logo") << "旺角^M"
+                                  << "Mong Kok"
+                                  << "旺角"
+                                  << "Mong Kok"
+                                  << "9"
                                   << "9 Mong Kok" << 48 << 26 << 5155 << "M"
                                   << QStringList{"^M (MTR Logo) detected"};
-        QTest::newRow("KCR logo") << "紅磡^K" << "Hung Hom" << "紅磡" << "Hung Hom" << "9"
+        QTest::newRow("KCR logo") << "紅磡^K"
+                                  << "Hung Hom"
+                                  << "紅磡"
+                                  << "Hung Hom"
+                                  << "9"
                                   << "9 Hung Hom" << 48 << 26 << 5155 << "K"
                                   << QStringList{"^K (KCR Logo) detected"};
         QTest::newRow("logo on the last page")
-            << "甲^K#乙^M#" << "Tai Po" << "乙" << "Tai Po" << "9" << both << 48 << 26 << 5155
-            << "M" << QStringList{"CMulitpage=甲^K", "CMulitpage=乙^M", "^M (MTR Logo) detected"};
-        QTest::newRow("logo before ^T") << "旺角^M^T" << "Mong Kok" << "旺角" << "Mong Kok" << ""
-                                        << "Mong Kok" << 48 << 26 << 6840 << "M"
-                                        << QStringList{"^M (MTR Logo) detected"};
+            << "甲^K#乙^M#"
+            << "Tai Po"
+            << "乙"
+            << "Tai Po"
+            << "9" << both << 48 << 26 << 5155 << "M"
+            << QStringList{"CMulitpage=甲^K", "CMulitpage=乙^M", "^M (MTR Logo) detected"};
+        QTest::newRow("logo before ^T")
+            << "旺角^M^T"
+            << "Mong Kok"
+            << "旺角"
+            << "Mong Kok"
+            << ""
+            << "Mong Kok" << 48 << 26 << 6840 << "M" << QStringList{"^M (MTR Logo) detected"};
     }
 
     void destinationCodes()
@@ -310,9 +377,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("keyed");
         QTest::addColumn<QString>("status");
-        QTest::newRow("unknown") << "7" << "in        00007";
-        QTest::newRow("case matters") << "ab" << "in        000ab";
-        QTest::newRow("Y of an unknown code") << "7Z" << "in        0007Z";
+        QTest::newRow("unknown") << "7"
+                                 << "in        00007";
+        QTest::newRow("case matters") << "ab"
+                                      << "in        000ab";
+        QTest::newRow("Y of an unknown code") << "7Z"
+                                              << "in        0007Z";
     }
 
     void badCodes()
@@ -324,10 +394,10 @@ private Q_SLOTS:
         enterCode(*control, keyed);
 
         const QStringList lines = enterLines(*shell);
-        QCOMPARE(lines.mid(4), (QStringList{"Output Route No=" + code, "Output Route Dest=",
-                                            "Sucess!", "Reading Parameters...",
-                                            "Output Not Found: Bad Destination",
-                                            "Running startup mode"}));
+        QCOMPARE(lines.mid(4),
+                 (QStringList{"Output Route No=" + code, "Output Route Dest=", "Sucess!",
+                              "Reading Parameters...", "Output Not Found: Bad Destination",
+                              "Running startup mode"}));
         QCOMPARE(control->Found, qint16(0));
         QCOMPARE(control->keyedText(), QStringLiteral("BAD DESTINATION"));
         QCOMPARE(entryRow(*control), QStringLiteral("BAD DESTINATION"));
@@ -357,9 +427,9 @@ private Q_SLOTS:
         const qsizetype before = shell->logLines().size();
         control->enter(); // nothing pending
 
-        QCOMPARE(shell->logLines().mid(before),
-                 (QStringList{"Reading Input Data...", "=====================",
-                              "Input=12 Twelve Up"}));
+        QCOMPARE(
+            shell->logLines().mid(before),
+            (QStringList{"Reading Input Data...", "=====================", "Input=12 Twelve Up"}));
         for (QLabel *label : frontLabels(*front))
             QVERIFY(label->isHidden());
         for (Shape *bar : {front->shpLine, front->shpLine2, side->shpLine, side->shpLine2})

@@ -1,3 +1,4 @@
+#include "../panel.h"
 #include "../shellfixture.h"
 
 #include "app/units.h"
@@ -6,28 +7,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTimer>
-
-namespace {
-
-// The 15 cells of the entry row as one text, "_" for an empty cell.
-QString entryRow(const frmControl &control)
-{
-    QString row;
-    for (int i = 0; i < frmControl::RowLength; ++i)
-        row += control.cell(i).isEmpty() ? QStringLiteral("_") : control.cell(i);
-    return row;
-}
-
-// The status row as it reads on screen, left to right (cell 29 first).
-QString statusRow(const frmControl &control)
-{
-    QString row;
-    for (int i = 29; i >= 15; --i)
-        row += control.cell(i).isEmpty() ? QStringLiteral("_") : control.cell(i);
-    return row;
-}
-
-} // namespace
 
 class tst_frmControl : public QObject
 {
@@ -72,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(control->picDisplay->palette().color(QPalette::Window), QColor(192, 255, 192));
         QVERIFY(control->lbl->isHidden());
         QCOMPARE(control->keyedText().size(), 14);
-        QCOMPARE(statusRow(*control).size(), 15);
+        QCOMPARE(statusRow(*control, u'_').size(), 15);
         QCOMPARE(control->size(), QSize(px(4335), px(2715)));
         for (QTimer *t : {control->tmrRoll, control->tmrFlash, control->tmrClock, control->tmrUpAr})
             QVERIFY(!t->isActive());
@@ -85,10 +64,10 @@ private Q_SLOTS:
     void keyedTextReachesTheCells()
     {
         control->setKeyedText("ABCDEFGHIJKLMNO");
-        QCOMPARE(entryRow(*control), QStringLiteral("ABCDEFGHIJKLMNO"));
+        QCOMPARE(entryRow(*control, u'_'), QStringLiteral("ABCDEFGHIJKLMNO"));
         // A shorter text leaves the cells beyond it as they were.
         control->setKeyedText("xy");
-        QCOMPARE(entryRow(*control), QStringLiteral("xyCDEFGHIJKLMNO"));
+        QCOMPARE(entryRow(*control, u'_'), QStringLiteral("xyCDEFGHIJKLMNO"));
         QCOMPARE(control->keyedText(), QStringLiteral("xy"));
     }
 
@@ -117,7 +96,7 @@ private Q_SLOTS:
         control->setKeyedText(text);
         for (int tick = 0; tick < 3; ++tick) {
             control->onRollTick();
-            QCOMPARE(entryRow(*control), text);
+            QCOMPARE(entryRow(*control, u'_'), text);
         }
     }
 
@@ -126,7 +105,7 @@ private Q_SLOTS:
         const QString text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345";
         QCOMPARE(text.size(), 31);
         control->setKeyedText(text);
-        QCOMPARE(entryRow(*control), text.left(15));
+        QCOMPARE(entryRow(*control, u'_'), text.left(15));
         const QStringList expected = {
             text.left(15),                           // first tick: the first page stays
             text.mid(15, 15),                        // characters 16 to 30
@@ -136,33 +115,33 @@ private Q_SLOTS:
         };
         for (const QString &page : expected) {
             control->onRollTick();
-            QCOMPARE(entryRow(*control), page);
+            QCOMPARE(entryRow(*control, u'_'), page);
         }
     }
 
     void directionWordAlternatesOnlyAfterOutOrReturn()
     {
         // Before the D key, cell 29 holds the maker's label: nothing changes.
-        const QString before = statusRow(*control);
+        const QString before = statusRow(*control, u'_');
         control->onFlashTick();
-        QCOMPARE(statusRow(*control), before);
+        QCOMPARE(statusRow(*control, u'_'), before);
         for (int i = 15; i < 30; ++i)
             control->setCell(i, QString());
         control->onFlashTick();
-        QCOMPARE(statusRow(*control), QString(15, u'_'));
+        QCOMPARE(statusRow(*control, u'_'), QString(15, u'_'));
 
         control->setCell(29, "o");
         control->setCell(28, "u");
         control->setCell(27, "t");
         for (int i = 15; i <= 19; ++i)
             control->setCell(i, "0");
-        QCOMPARE(statusRow(*control), QStringLiteral("out_______00000"));
+        QCOMPARE(statusRow(*control, u'_'), QStringLiteral("out_______00000"));
         control->onFlashTick();
-        QCOMPARE(statusRow(*control), QStringLiteral("return____00000"));
+        QCOMPARE(statusRow(*control, u'_'), QStringLiteral("return____00000"));
         control->onFlashTick();
-        QCOMPARE(statusRow(*control), QStringLiteral("out_______00000"));
+        QCOMPARE(statusRow(*control, u'_'), QStringLiteral("out_______00000"));
         control->onFlashTick();
-        QCOMPARE(statusRow(*control), QStringLiteral("return____00000"));
+        QCOMPARE(statusRow(*control, u'_'), QStringLiteral("return____00000"));
     }
 
     void clockSetsTheMainFrameCaption()

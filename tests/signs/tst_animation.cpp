@@ -1,3 +1,4 @@
+#include "../panel.h"
 #include "../shellfixture.h"
 
 #include "app/mdiwindow.h"
@@ -20,13 +21,6 @@ const QStringList Records = {
     "P32|一#二#三#|x|One#Two#|y|9|",
     "LG|甲M#乙K#丙^M#丁#|x|XM#Y#|y|L|",
 };
-
-void enterCode(frmControl &control, const QString &code)
-{
-    control.setKeyedText(code);
-    control.setEditMode2(true);
-    control.enter();
-}
 
 // Ticks of one sweep cycle, up to its reset, grouped by the state each tick
 // started in.
@@ -135,15 +129,14 @@ private Q_SLOTS:
 
         const QList<QPair<int, int>> runs = sweepStates(*front);
         const int frontHeight = twipsOf(frameOf(front)->height());
-        const QList<QPair<int, int>> expected = {
-            {1, 24}, // front horizontal bar: left 7000 to -200
-            {11, 8}, // side vertical bar: top 2400 to 0
-            {12, 16}, // side horizontal bar: left 4575 to -225
-            {2, shrinkTicks(2115, 300)},
-            {3, shrinkTicks(7215, 300)},
-            {13, shrinkTicks(frontHeight, 300)},
-            {14, shrinkTicks(4890, 300)},
-            {4, 1}};
+        const QList<QPair<int, int>> expected = {{1, 24}, // front horizontal bar: left 7000 to -200
+                                                 {11, 8}, // side vertical bar: top 2400 to 0
+                                                 {12, 16}, // side horizontal bar: left 4575 to -225
+                                                 {2, shrinkTicks(2115, 300)},
+                                                 {3, shrinkTicks(7215, 300)},
+                                                 {13, shrinkTicks(frontHeight, 300)},
+                                                 {14, shrinkTicks(4890, 300)},
+                                                 {4, 1}};
         QCOMPARE(runs, expected);
 
         // With no stored code the sweep ends once, leaving blank signs.
@@ -208,25 +201,17 @@ private Q_SLOTS:
             << "P32Z"
             << QStringList{"Destination=Y", "Output Route No=9", "Output Route Dest=y", "Sucess!",
                            "Reading Parameters..."};
-        QTest::newRow("pages") << "P32"
-                               << QStringList{"Destination=X",
-                                              "Output Route No=9",
-                                              "Output Route Dest=One#Two#",
-                                              "Sucess!",
-                                              "Reading Parameters...",
-                                              "CMulitpage=一",
-                                              "CMulitpage=二",
-                                              "CMulitpage=三",
-                                              "EMulitpage=One",
-                                              "EMulitpage=Two"};
-        QTest::newRow("unknown") << "nope"
-                                 << QStringList{"Destination=X",
-                                                "Output Route No=nope",
-                                                "Output Route Dest=",
-                                                "Sucess!",
-                                                "Reading Parameters...",
-                                                "Output Not Found: Bad Destination",
-                                                "Running startup mode"};
+        QTest::newRow("pages")
+            << "P32"
+            << QStringList{"Destination=X", "Output Route No=9",     "Output Route Dest=One#Two#",
+                           "Sucess!",       "Reading Parameters...", "CMulitpage=一",
+                           "CMulitpage=二", "CMulitpage=三",         "EMulitpage=One",
+                           "EMulitpage=Two"};
+        QTest::newRow("unknown")
+            << "nope" << QStringList{"Destination=X",         "Output Route No=nope",
+                                     "Output Route Dest=",    "Sucess!",
+                                     "Reading Parameters...", "Output Not Found: Bad Destination",
+                                     "Running startup mode"};
     }
 
     void logFileShowsTheReplay()
