@@ -9,7 +9,7 @@ class tst_KeyCycles : public QObject
     Q_OBJECT
 
     // Follows a cycle from start until it comes back, or gives up.
-    template <typename Next> static QString walk(QChar start, Next next)
+    template<typename Next> static QString walk(QChar start, Next next)
     {
         QString seen(start);
         std::optional<QChar> c = next(start);

@@ -39,14 +39,11 @@ class tst_Keypad : public QObject
         if (digit && key.size() == 1)
             return control->imgBtn[size_t(n)];
         const QHash<QString, KeyZone *> zones = {
-            {"Up", control->imgUp},         {"Down", control->imgDown},
-            {"No", control->imgNo},         {"D", control->imgD},
-            {"X", control->imgDest[0]},     {"Y", control->imgDest[1]},
-            {"Ent", control->imgEnt},       {"N", control->imgN},
-            {"P", control->cmdOnOff},       {"step", control->imgUpAr},
-            {"shift", control->imgLeftAr},  {"F", control->imgF[0]},
-            {"F1", control->imgF[1]},       {"FE", control->imgFE[0]},
-            {"FE1", control->imgFE[1]}};
+            {"Up", control->imgUp},     {"Down", control->imgDown},    {"No", control->imgNo},
+            {"D", control->imgD},       {"X", control->imgDest[0]},    {"Y", control->imgDest[1]},
+            {"Ent", control->imgEnt},   {"N", control->imgN},          {"P", control->cmdOnOff},
+            {"step", control->imgUpAr}, {"shift", control->imgLeftAr}, {"F", control->imgF[0]},
+            {"F1", control->imgF[1]},   {"FE", control->imgFE[0]},     {"FE1", control->imgFE[1]}};
         return zones.value(key);
     }
 
@@ -95,8 +92,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("texts");
 
-        QTest::newRow("1 Down Down") << "ERIC" << QStringList{"D", "1", "Down", "Down"}
-                                     << QStringList{"", "1", "A", "D"};
+        QTest::newRow("1 Down Down")
+            << "ERIC" << QStringList{"D", "1", "Down", "Down"} << QStringList{"", "1", "A", "D"};
         QTest::newRow("1 Up") << "ERIC" << QStringList{"D", "1", "Up"} << QStringList{"", "1", "O"};
         QTest::newRow("9 Down x3") << "ERIC" << QStringList{"D", "9", "Down", "Down", "Down"}
                                    << QStringList{"", "9", "X", "N", "9"};
@@ -107,8 +104,8 @@ private Q_SLOTS:
             << QStringList{"", "1", "12", "1", "", "", "", ""};
         QTest::newRow("digits append to a running entry")
             << "ERIC" << QStringList{"D", "4", "Down", "2"} << QStringList{"", "4", "L", "L2"};
-        QTest::newRow("N does nothing") << "ERIC" << QStringList{"D", "3", "N"}
-                                        << QStringList{"", "3", "3"};
+        QTest::newRow("N does nothing")
+            << "ERIC" << QStringList{"D", "3", "N"} << QStringList{"", "3", "3"};
         QTest::newRow("step x3") << "DERIC+" << QStringList{"step", "step", "step"}
                                  << QStringList{"0", "1", "2"};
         QTest::newRow("step shift step shift")
@@ -435,17 +432,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("face");
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QString>("input");
-        QTest::newRow("D 1 Down Enter") << "ERIC"
-                                        << QList<int>{Qt::Key_D, Qt::Key_1, Qt::Key_Down,
-                                                      Qt::Key_Return}
-                                        << "Input=A";
+        QTest::newRow("D 1 Down Enter")
+            << "ERIC" << QList<int>{Qt::Key_D, Qt::Key_1, Qt::Key_Down, Qt::Key_Return}
+            << "Input=A";
         QTest::newRow("D 1 2 Enter")
-            << "ERIC" << QList<int>{Qt::Key_D, Qt::Key_1, Qt::Key_2, Qt::Key_Return}
-            << "Input=12";
+            << "ERIC" << QList<int>{Qt::Key_D, Qt::Key_1, Qt::Key_2, Qt::Key_Return} << "Input=12";
         QTest::newRow("step shift step shift FE FE")
-            << "DERIC+"
-            << QList<int>{Qt::Key_Up,   Qt::Key_Left,   Qt::Key_Up,
-                          Qt::Key_Left, Qt::Key_Return, Qt::Key_Enter}
+            << "DERIC+" << QList<int>{Qt::Key_Up,   Qt::Key_Left,   Qt::Key_Up,
+                                      Qt::Key_Left, Qt::Key_Return, Qt::Key_Enter}
             << "Input=10";
     }
 
