@@ -14,3 +14,15 @@ inline QString rightsLine()
 {
     return QStringLiteral("Copyright (C) 2026 Lumivane Project. Free software, share it freely.");
 }
+
+// The second title: the main frame's caption after the hidden word "DOT".
+inline QString bannerTitle()
+{
+    return QStringLiteral("Lumivane 點陣路線牌模擬器");
+}
+
+// The edition line of the splash and the about box.
+inline QString editionLine()
+{
+    return QStringLiteral("Lumivane " LUMIVANE_VERSION " 版");
+}

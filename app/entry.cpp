@@ -4,7 +4,9 @@
 #include "app/commandline.h"
 #include "app/fonts.h"
 #include "app/frmMDI.h"
+#include "app/frmOption.h"
 #include "app/runmode.h"
+#include "app/screensaver.h"
 #include "app/settings.h"
 #include "app/singleinstance.h"
 
@@ -63,9 +65,20 @@ int runLumivane(int argc, char **argv)
         return 0;
     }
 
-    // The screen-saver display and its settings window are still to come;
-    // until then "/S" and "/C" open the simulator.
     Settings settings;
+    if (mode == RunMode::Configure) {
+        frmOption options(settings, nullptr, nullptr, nullptr);
+        options.load();
+        return app.exec();
+    }
+    if (mode == RunMode::ScreenSaver) {
+        ScreenSaver saver(settings, QCoreApplication::applicationDirPath());
+        if (!saver.start())
+            return 1;
+        saver.showFullScreen();
+        return app.exec();
+    }
+
     frmMDI frame(settings, QCoreApplication::applicationDirPath(), {commandLine.logFile});
     if (!frame.startUp())
         return 0; // closed while it started

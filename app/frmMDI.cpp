@@ -2,7 +2,10 @@
 
 #include "app/apptitle.h"
 #include "app/clicklabel.h"
+#include "app/frmAbout.h"
 #include "app/frmDebug.h"
+#include "app/frmFile.h"
+#include "app/frmOption.h"
 #include "app/frmSplash.h"
 #include "app/helpfolder.h"
 #include "app/mdiwindow.h"
@@ -151,9 +154,10 @@ void frmMDI::buildMenus()
     mnuAboutProg = item(mnuHelp, "mnuAboutProg", QStringLiteral("關於本程式(&P)..."));
     mnuAboutData = item(mnuHelp, "mnuAboutData", QStringLiteral("關於電子牌資料檔(&D)..."));
 
-    // The dialogs behind these items are not built yet.
-    for (QAction *pending : {mnuSetting, mnuSelectFile, mnuAboutProg, mnuAboutData})
-        pending->setEnabled(false);
+    connect(mnuSetting, &QAction::triggered, this, &frmMDI::openOptions);
+    connect(mnuSelectFile, &QAction::triggered, this, &frmMDI::openFilePicker);
+    connect(mnuAboutProg, &QAction::triggered, this, &frmMDI::openAbout);
+    connect(mnuAboutData, &QAction::triggered, this, &frmMDI::openAboutData);
 
     auto *faces = new QActionGroup(this);
     for (QAction *face : {mnuEric, mnuDeric}) {
@@ -195,6 +199,43 @@ void frmMDI::chooseFace(ControllerFace face)
     mnuEric->setChecked(!deric);
     mnuDeric->setChecked(deric);
     controlWindow->setFace(face);
+}
+
+void frmMDI::openOptions()
+{
+    auto *dialog = new frmOption(settings, this, frontWindow, sideWindow, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->load();
+}
+
+void frmMDI::openFilePicker()
+{
+    auto *dialog = new frmFile(settings, programDir, *this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void frmMDI::openAbout()
+{
+    frmAbout about(this);
+    about.exec();
+}
+
+void frmMDI::openAboutData()
+{
+    frmAbout about(this);
+    about.showDataSet(Title, Author, VersionNo, Copyright);
+    about.exec();
+}
+
+void frmMDI::restartFront()
+{
+    if (!frontWindow)
+        return;
+    QWidget *frame = frameOf(frontWindow);
+    frame->move(0, 0);
+    frame->show();
+    frontWindow->restart();
 }
 
 void frmMDI::startEditor()
@@ -239,13 +280,7 @@ bool frmMDI::startUp()
     if (closed)
         return false;
 
-    // The signs start their animations as they are created, so they come
-    // after the route data is in.
-    sideWindow = new frmSide(settings);
-    frontWindow = new frmFront(settings, *controlWindow, *sideWindow);
-    addWindow(frontWindow, false)->show();
-    addWindow(sideWindow, false)->show();
-    controlWindow->attachSigns(frontWindow, sideWindow);
+    createSigns();
     placeWindows();
     mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(frameOf(controlWindow)));
     controlWindow->setFocus();
@@ -254,6 +289,23 @@ bool frmMDI::startUp()
     splashWindow->deleteLater();
     splashWindow = nullptr;
     return true;
+}
+
+void frmMDI::startUnseen()
+{
+    controlWindow->loadRoutes(nullptr);
+    createSigns();
+}
+
+// The signs start their animations as they are created, so they come after
+// the route data is in.
+void frmMDI::createSigns()
+{
+    sideWindow = new frmSide(settings);
+    frontWindow = new frmFront(settings, *controlWindow, *sideWindow);
+    addWindow(frontWindow, false)->show();
+    addWindow(sideWindow, false)->show();
+    controlWindow->attachSigns(frontWindow, sideWindow);
 }
 
 void frmMDI::placeWindows()

@@ -35,6 +35,10 @@ public:
     // everything. False when the frame was closed while it ran.
     bool startUp();
 
+    // The simulator without its frame or splash: the route data and the
+    // signs, for the screen saver to show in its own way.
+    void startUnseen();
+
     // Fills and shows the error panel; a click on its title line hides it.
     void ShowErr(const QString &number, const QString &description, const QString &remedy);
 
@@ -77,6 +81,15 @@ public:
     // Shows in the error panel that a setting could not be stored.
     void reportUnsaved();
 
+    // The dialogs of the menus.
+    void openOptions();
+    void openFilePicker();
+    void openAbout();
+    void openAboutData();
+
+    // The front sign window opened anew at the top left, from its start-up.
+    void restartFront();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Keys that reach the frame or its windows drive the controller.
@@ -89,6 +102,7 @@ private:
     void buildMenus();
     void buildErrorPanel();
     QMdiSubWindow *addWindow(QWidget *window, bool closable);
+    void createSigns();
     void placeWindows();
 
     Settings &settings;

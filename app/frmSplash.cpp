@@ -1,5 +1,6 @@
 #include "app/frmSplash.h"
 
+#include "app/apptitle.h"
 #include "app/art.h"
 #include "app/shape.h"
 #include "app/units.h"
@@ -56,7 +57,7 @@ frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::Dialog)
     lblRights->setAlignment(Qt::AlignCenter);
     lblRights->setGeometry(twipRect(75, 3525, 5790, 240));
 
-    lblBeta = new QLabel(QStringLiteral("Lumivane " LUMIVANE_VERSION " 版"), this);
+    lblBeta = new QLabel(editionLine(), this);
     lblBeta->setObjectName(QStringLiteral("lblBeta"));
     lblBeta->setFont(tahoma(true));
     lblBeta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -4,10 +4,14 @@
 // The sequence runs as steps; a step that cannot be done (a text too short,
 // a sign not attached) is skipped and the next one runs.
 
+#include "app/apptitle.h"
+#include "app/frmAbout.h"
 #include "app/frmDebug.h"
 #include "app/frmMDI.h"
+#include "app/mdiwindow.h"
 #include "app/settings.h"
 #include "app/shape.h"
+#include "app/units.h"
 #include "controller/destcodes.h"
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
@@ -16,6 +20,7 @@
 #include "signs/signlabels.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -69,14 +74,38 @@ void frmControl::LoadNum(const QString &code)
     CurCode = code;
 }
 
-// The hidden words. Their effects other than the one of "PAPERLY" (none at
-// all) are not built yet; each still ends the Enter operation at once.
+// The hidden words: each does its one thing and ends the Enter operation;
+// the keyed text and the entry state stay as they were.
 bool frmControl::runSpecialCommand(const QString &text)
 {
-    static const QStringList Commands = {QStringLiteral("WINTERPLOVER"), QStringLiteral("MOONKITE"),
-                                         QStringLiteral("PAPERLY"), QStringLiteral("DOT"),
-                                         QStringLiteral("CLOCK")};
-    return Commands.contains(text);
+    if (text == u"WINTERPLOVER") {
+        QWidget *watcher = frameOf(&debug);
+        watcher->show();
+        watcher->resize(watcher->width(), px(3000));
+        watcher->resize(px(5790), watcher->height());
+        watcher->move(px(5500), watcher->y());
+        watcher->move(watcher->x(), px(3000));
+        return true;
+    }
+    if (text == u"MOONKITE") {
+        frmAbout about(&mdi);
+        about.showEaster();
+        about.exec();
+        return true;
+    }
+    if (text == u"PAPERLY")
+        return true;
+    if (text == u"DOT") {
+        mdi.setWindowTitle(bannerTitle());
+        QGuiApplication::setApplicationDisplayName(bannerTitle() + QStringLiteral("~~ 哈哈!:P"));
+        return true;
+    }
+    if (text == u"CLOCK") {
+        if (!tmrClock->isActive())
+            tmrClock->start();
+        return true;
+    }
+    return false;
 }
 
 void frmControl::clearEntryRow(bool yieldEach)

@@ -101,6 +101,21 @@ LvError openError(const QFile &file)
 
 } // namespace
 
+QString readLv3FirstLine(const QString &path)
+{
+    // A title line longer than this is not a title; it is cut.
+    constexpr qint64 MaxTitleBytes = 4096;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = file.read(MaxTitleBytes);
+    qsizetype end = start.indexOf('\n');
+    const qsizetype cr = start.indexOf('\r');
+    if (cr >= 0 && (end < 0 || cr < end))
+        end = cr;
+    return decodeLv3Text(end < 0 ? QByteArrayView(start) : QByteArrayView(start).first(end));
+}
+
 QString decodeLv3Text(QByteArrayView bytes, qsizetype *invalidChars)
 {
     const QByteArrayView bom("\xEF\xBB\xBF", 3);

@@ -63,6 +63,11 @@ Lv3Contents readLv3File(const QString &path, const Lv3Progress &progress = {});
 // The same on bytes already in memory; fileBytes is bytes.size().
 Lv3Contents readLv3Bytes(QByteArrayView bytes, const Lv3Progress &progress = {});
 
+// The first line of an LV3 file (its title), decoded as the file is: what
+// the data file picker lists. Empty for a file that is empty, unreadable or
+// not a regular file. Only the start of the file is read.
+QString readLv3FirstLine(const QString &path);
+
 // Decodes an LV3 file's bytes: Big5-HKSCS, or UTF-8 when the bytes start with
 // a UTF-8 byte-order mark (which is dropped). Undecodable bytes become
 // U+FFFD; their count goes to invalidChars when given.

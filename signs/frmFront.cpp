@@ -20,7 +20,6 @@ Shape *makeLayer(QWidget *parent, const char *name)
     auto *layer = new Shape(parent);
     layer->setObjectName(QLatin1String(name));
     layer->setFill(Qt::black);
-    layer->setTwips({75, 75, frmFront::FullWidth, 2115});
     return layer;
 }
 
@@ -32,17 +31,21 @@ QFont signFont(const QString &face, double points, bool bold)
     return font;
 }
 
-QLabel *makeText(QWidget *layer, const char *name, const QRect &twips, const QFont &font)
+QLabel *makeText(QWidget *layer, const char *name)
 {
     auto *label = new QLabel(layer);
     label->setObjectName(QLatin1String(name));
-    label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, signcolours::Lit);
-    label->setPalette(palette);
     return label; // transparent: labels do not fill their background
+}
+
+// A text label at its design place, font and colour, empty.
+void designText(QLabel *label, const QRect &twips, const QFont &font)
+{
+    label->clear();
+    label->setFont(font);
+    label->setGeometry(twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    label->show();
 }
 
 QLabel *makeLogo(QWidget *layer, const char *name)
@@ -50,7 +53,6 @@ QLabel *makeLogo(QWidget *layer, const char *name)
     auto *logo = new QLabel(layer);
     logo->setObjectName(QLatin1String(name));
     logo->setGeometry(twipRect(3525, 450, 1500, 900));
-    logo->hide();
     return logo;
 }
 
@@ -64,13 +66,12 @@ DotGrid *makeGrid(QWidget *layer, const char *name)
     return grid;
 }
 
-Shape *makeBar(QWidget *layer, const char *name, const QRect &twips)
+Shape *makeBar(QWidget *layer, const char *name)
 {
     auto *bar = new Shape(layer);
     bar->setObjectName(QLatin1String(name));
     bar->setFill(signcolours::Lit);
     bar->setBorder(layer->palette().color(QPalette::WindowText));
-    bar->setTwips(twips);
     return bar;
 }
 
@@ -89,19 +90,12 @@ frmFront::frmFront(Settings &settings, frmControl &controller, frmSide &side, QW
 
     picLayer1 = makeLayer(this, "picLayer1");
     picLayer2 = makeLayer(this, "picLayer2");
-    picLayer1->hide();
-
-    const QFont upper = signFont(QStringLiteral("新細明體"), 48, true);
-    const QFont lower = signFont(QStringLiteral("Arial"), 26.25, true);
-    lblText4 = makeText(picLayer2, "lblText4", {75, 375, 5115, 990}, upper);
-    lblText5 = makeText(picLayer2, "lblText5", {0, 1275, 5115, 765}, lower);
-    lblText6 = makeText(picLayer2, "lblText6", {5880, 450, 330, 1245},
-                        signFont(QStringLiteral("Arial"), 56.25, false));
-    lblText1 = makeText(picLayer1, "lblText1", {75, 375, 5115, 990}, upper);
-    lblText2 = makeText(picLayer1, "lblText2", {0, 1275, 5115, 765}, lower);
-    lblText3 = makeText(picLayer1, "lblText3", {5880, 450, 330, 1605},
-                        signFont(QStringLiteral("Arial"), 72, false));
-
+    lblText4 = makeText(picLayer2, "lblText4");
+    lblText5 = makeText(picLayer2, "lblText5");
+    lblText6 = makeText(picLayer2, "lblText6");
+    lblText1 = makeText(picLayer1, "lblText1");
+    lblText2 = makeText(picLayer1, "lblText2");
+    lblText3 = makeText(picLayer1, "lblText3");
     imgMTR1 = makeLogo(picLayer2, "imgMTR1");
     imgKCR1 = makeLogo(picLayer2, "imgKCR1");
     imgMTR2 = makeLogo(picLayer1, "imgMTR2");
@@ -110,9 +104,8 @@ frmFront::frmFront(Settings &settings, frmControl &controller, frmSide &side, QW
     imgKCROn = art::kcrLogo(true);
     imgMTROff = art::mtrLogo(false);
     imgKCROff = art::kcrLogo(false);
-
-    shpLine = makeBar(picLayer2, "shpLine", {7000, 1425, 15, 60});
-    shpLine2 = makeBar(picLayer2, "shpLine2", {5400, 2100, 60, 15});
+    shpLine = makeBar(picLayer2, "shpLine");
+    shpLine2 = makeBar(picLayer2, "shpLine2");
 
     const auto timer = [this](const char *name, int interval) {
         auto *t = new QTimer(this);
@@ -127,24 +120,70 @@ frmFront::frmFront(Settings &settings, frmControl &controller, frmSide &side, QW
     connect(tmrMove, &QTimer::timeout, this, &frmFront::onMoveTick);
     connect(tmrSlash, &QTimer::timeout, this, &frmFront::onSlashTick);
 
+    applyDesign();
+
     // Set-up, in order.
     frameOf(&controller)->show();
-    setSpeed(settings.speed());
-    LoadState = 0;
-    MovePhase = 0;
     imgGrid = makeGrid(picLayer2, "imgGrid");
     imgGrid2 = makeGrid(picLayer1, "imgGrid2");
     for (QWidget *w : std::initializer_list<QWidget *>{lblText1, lblText2, lblText3, lblText4,
                                                        lblText5, lblText6, imgMTR1, imgKCR1,
                                                        imgMTR2, imgKCR2, shpLine, shpLine2})
         w->lower();
+    setUp();
+}
+
+void frmFront::applyDesign()
+{
+    picLayer1->setTwips({75, 75, FullWidth, 2115});
+    picLayer2->setTwips({75, 75, FullWidth, 2115});
+    picLayer1->hide();
+    picLayer2->show();
+    picLayer2->raise();
+
+    const QFont upper = signFont(QStringLiteral("新細明體"), 48, true);
+    const QFont lower = signFont(QStringLiteral("Arial"), 26.25, true);
+    designText(lblText4, {75, 375, 5115, 990}, upper);
+    designText(lblText5, {0, 1275, 5115, 765}, lower);
+    designText(lblText6, {5880, 450, 330, 1245}, signFont(QStringLiteral("Arial"), 56.25, false));
+    designText(lblText1, {75, 375, 5115, 990}, upper);
+    designText(lblText2, {0, 1275, 5115, 765}, lower);
+    designText(lblText3, {5880, 450, 330, 1605}, signFont(QStringLiteral("Arial"), 72, false));
+    setLit(true);
+    for (QLabel *logo : {imgMTR1, imgKCR1, imgMTR2, imgKCR2})
+        logo->hide();
+
+    shpLine->setTwips({7000, 1425, 15, 60});
+    shpLine2->setTwips({5400, 2100, 60, 15});
+    shpLine->show();
+    shpLine2->show();
+    for (PageList &list : lst)
+        list = PageList{};
+    tmrLoad->setInterval(FrameInterval);
+    StartupDone = false;
+}
+
+void frmFront::setUp()
+{
+    setSpeed(settings.speed());
+    LoadState = 0;
+    MovePhase = 0;
     imgMTR1->setPixmap(imgMTROn);
     imgMTR2->setPixmap(imgMTROn);
     imgKCR1->setPixmap(imgKCROn);
     imgKCR2->setPixmap(imgKCROn);
-
     tmrLoad->start();
     tmrSlash->start();
+}
+
+void frmFront::restart()
+{
+    ++generation;
+    for (QTimer *timer : {tmrLoad, tmrMove, tmrSlash})
+        timer->stop();
+    applyDesign();
+    setUp();
+    Q_EMIT pictureChanged();
 }
 
 void frmFront::fitToText(QLabel *label)

@@ -41,6 +41,10 @@ public:
     // numbers to its length.
     void setRouteNumber(const QString &text);
 
+    // Starts the sign afresh, as when its window is opened: design look,
+    // no pages, the start-up sweep from its beginning.
+    void restart();
+
     // Lit (yellow text, bright logos) or unlit (dark text, dim logos).
     void setLit(bool lit);
 
@@ -82,6 +86,12 @@ public:
     QTimer *tmrMove = nullptr;
     QTimer *tmrSlash = nullptr;
 
+Q_SIGNALS:
+    // A tick of the sweep, the wipe or the page change may have changed
+    // what either sign shows.
+    void pictureChanged();
+
+public:
     // Label texts and sizes keep themselves in step with their fonts.
     static void fitToText(QLabel *label);
 
@@ -89,6 +99,8 @@ private:
     // The step of every animation in twips per tick. A stored speed of zero
     // or less would never reach its end, so it steps by one twip.
     int step() const { return qMax<int>(1, speed); }
+    void applyDesign();
+    void setUp();
     void resetSweep();
     void replayLastCode();
     void yieldEvents();
@@ -99,4 +111,5 @@ private:
     qint16 speed = 300;
     bool inLoadTick = false;
     bool inSlashTick = false;
+    int generation = 0; // counts restarts, so a tick that let events run sees one
 };

@@ -112,6 +112,7 @@ void frmFront::onLoadTick()
     default:
         break;
     }
+    Q_EMIT pictureChanged();
     if (yield)
         yieldEvents();
 }
@@ -164,6 +165,7 @@ void frmFront::onSlashTick()
 
     if (lst[0].items.isEmpty() && lst[1].items.isEmpty())
         return;
+    Q_EMIT pictureChanged();
 
     // The picture on layer 2 moves to layer 1, to be wiped over.
     lblText1->setText(lblText4->text());
@@ -180,7 +182,10 @@ void frmFront::onSlashTick()
     imgMTR2->setVisible(!imgMTR1->isHidden());
     picLayer2->setTwipWidth(0);
     picLayer2->hide();
+    const int before = generation;
     yieldEvents();
+    if (generation != before)
+        return; // the sign was started afresh meanwhile
     picLayer1->show();
 
     if (!lst[0].items.isEmpty()) {
@@ -228,4 +233,5 @@ void frmFront::onMoveTick()
                 tmrSlash->start();
         }
     }
+    Q_EMIT pictureChanged();
 }

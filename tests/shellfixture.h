@@ -8,6 +8,7 @@
 #include "app/frmMDI.h"
 #include "app/settings.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -82,6 +83,15 @@ struct Shell
             return event->type() == QEvent::Timer;
         }
     };
+
+    // Closes the modal dialog that the next step opens, once it is up.
+    static void closeNextModal()
+    {
+        QTimer::singleShot(0, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    }
 
     // The watcher's lines, without the empty first line.
     QStringList logLines() const

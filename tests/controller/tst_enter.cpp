@@ -514,6 +514,8 @@ private Q_SLOTS:
         QFETCH(QString, word);
         QFETCH(bool, special);
         const qsizetype before = shell->logLines().size();
+        if (word == u"MOONKITE")
+            Shell::closeNextModal();
         enterCode(*control, word);
         if (special) {
             QCOMPARE(shell->logLines().size(), before);

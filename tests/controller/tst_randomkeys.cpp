@@ -17,11 +17,11 @@ namespace {
 constexpr int Actions = 100000;
 constexpr int SettleEvery = 2000;
 
-const int KeyboardKeys[] = {Qt::Key_0,    Qt::Key_1,     Qt::Key_2,      Qt::Key_3, Qt::Key_4,
-                            Qt::Key_5,    Qt::Key_6,     Qt::Key_7,      Qt::Key_8, Qt::Key_9,
-                            Qt::Key_Up,   Qt::Key_Down,  Qt::Key_Left,   Qt::Key_D, Qt::Key_X,
-                            Qt::Key_Y,    Qt::Key_N,     Qt::Key_P,      Qt::Key_Z, Qt::Key_Return,
-                            Qt::Key_Enter, Qt::Key_Backspace};
+const int KeyboardKeys[] = {
+    Qt::Key_0,    Qt::Key_1,      Qt::Key_2,     Qt::Key_3,        Qt::Key_4,  Qt::Key_5,
+    Qt::Key_6,    Qt::Key_7,      Qt::Key_8,     Qt::Key_9,        Qt::Key_Up, Qt::Key_Down,
+    Qt::Key_Left, Qt::Key_D,      Qt::Key_X,     Qt::Key_Y,        Qt::Key_N,  Qt::Key_P,
+    Qt::Key_Z,    Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace};
 
 } // namespace
 
@@ -51,7 +51,6 @@ class tst_RandomKeys : public QObject
         QVERIFY2(control->tmrFlash->isActive() == control->imgBtn[0]->isEnabled(),
                  qPrintable(where));
         QVERIFY2(control->tmrUpAr->isActive() == control->imgUpAr->isDown(), qPrintable(where));
-        QVERIFY2(!control->tmrClock->isActive(), qPrintable(where));
         // The sweep runs only before the first destination or after a bad one.
         QVERIFY2(!front->tmrLoad->isActive() || !front->StartupDone || control->Found == 0,
                  qPrintable(where));
@@ -148,6 +147,14 @@ class tst_RandomKeys : public QObject
         QVERIFY(QFile::copy(LUMIVANE_BUILD_DIR "/default.lv3",
                             shell->programDir.filePath("default.lv3")));
         shell->startFrozen();
+        // A hidden word typed by chance may open a modal box: close it.
+        QTimer modalCloser;
+        modalCloser.setInterval(50);
+        connect(&modalCloser, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        modalCloser.start();
         control = shell->frame->controller();
         front = shell->frame->front();
         shell->frame->chooseFace(face);

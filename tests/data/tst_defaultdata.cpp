@@ -59,31 +59,55 @@ class tst_DefaultData : public QObject
 private Q_SLOTS:
     void initTestCase() { read = readLv3File(QStringLiteral(LUMIVANE_BUILD_DIR "/default.lv3")); }
 
-    void loadsCleanly()
+    // Every shipped data set: the default one and the two the picker offers.
+    void shippedSets_data()
     {
-        QVERIFY2(!read.error, read.error ? qPrintable(read.error->description) : "");
-        QVERIFY(read.header);
-        QVERIFY(read.header->title.contains("Lumivane"));
-        QVERIFY(read.header->author.contains("Lumivane"));
-        QVERIFY(!read.header->copyright.isEmpty());
-        QVERIFY(!read.header->versionNo.isEmpty());
-        QCOMPARE(read.invalidChars, 0);
-        QVERIFY(read.shortRecords.isEmpty());
-        QVERIFY2(read.routes.size() >= 80, qPrintable(QString::number(read.routes.size())));
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("records");
+        QTest::newRow("default") << "default.lv3" << 80;
+        QTest::newRow("night") << "night.lv3" << 30;
+        QTest::newRow("airport") << "airport.lv3" << 30;
     }
 
-    void everyCodeIsUniqueAndKeyableOnBothFaces()
+    void shippedSets()
     {
-        const QStringList codes = column(RouteColumn::Code);
+        QFETCH(QString, file);
+        QFETCH(int, records);
+        const Lv3Contents set = readLv3File(QStringLiteral(LUMIVANE_BUILD_DIR "/") + file);
+        QVERIFY2(!set.error, set.error ? qPrintable(set.error->description) : "");
+        QVERIFY(set.header);
+        QVERIFY(set.header->title.contains("Lumivane"));
+        QVERIFY(set.header->author.contains("Lumivane"));
+        QVERIFY(!set.header->copyright.isEmpty());
+        QVERIFY(!set.header->versionNo.isEmpty());
+        QCOMPARE(set.invalidChars, 0);
+        QVERIFY(set.shortRecords.isEmpty());
+        QVERIFY2(set.routes.size() >= records, qPrintable(QString::number(set.routes.size())));
+
+        QStringList codes;
+        for (qsizetype i = 0; i < set.routes.size(); ++i)
+            codes << set.routes.text(i, RouteColumn::Code);
         QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), codes.size());
         for (qsizetype i = 0; i < codes.size(); ++i) {
             const QString &code = codes[i];
             QVERIFY2(keyableOnEric(code), qPrintable(code));
             QVERIFY2(keyableOnDeric(code), qPrintable(code));
             QVERIFY2(!code.endsWith(u'Z'), qPrintable(code)); // Z selects destination Y
-            if (!read.routes.text(i, RouteColumn::D2).isEmpty())
+            if (!set.routes.text(i, RouteColumn::D2).isEmpty())
                 QVERIFY2(keyableOnDeric(code + u'Z'), qPrintable(code));
+            for (RouteColumn c : {RouteColumn::D1, RouteColumn::D3})
+                QVERIFY2(!set.routes.text(i, c).isEmpty(), qPrintable(code)); // not screened
         }
+    }
+
+    // The picker lists the sets by title: each title is its own.
+    void shippedTitlesDiffer()
+    {
+        QSet<QString> titles;
+        for (const char *file : {"default.lv3", "night.lv3", "airport.lv3"})
+            titles << readLv3FirstLine(QStringLiteral(LUMIVANE_BUILD_DIR "/") + file);
+        QCOMPARE(titles.size(), 3);
+        QVERIFY(!titles.contains(QString()));
     }
 
     // Screening empties a field silently; the shipped texts must not trip it.

@@ -1,0 +1,92 @@
+#include "app/frmFile.h"
+
+#include "app/frmMDI.h"
+#include "app/labelbutton.h"
+#include "app/settings.h"
+#include "app/units.h"
+#include "controller/frmControl.h"
+#include "data/lv3reader.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QTimer>
+
+frmFile::frmFile(Settings &settings, const QString &programDir, frmMDI &mdi)
+    : QDialog(&mdi, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint),
+      settings(settings), programDir(programDir), mdi(mdi)
+{
+    setObjectName(QStringLiteral("frmFile"));
+    setWindowTitle(QStringLiteral("選擇資料檔"));
+    setFixedSize(px(3015), px(3240));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    lblMsg = new QLabel(QStringLiteral("於程式目錄下儲存的 LV3 資料檔..."), this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setGeometry(twipRect(150, 150, 2715, 240));
+
+    lstData = new QListWidget(this);
+    lstData->setObjectName(QStringLiteral("lstData"));
+    lstData->setGeometry(twipRect(150, 450, 2640, 2190));
+
+    lblOK = new LabelButton(QStringLiteral("確定"), QStringLiteral("lblOK"),
+                            QStringLiteral("shpOK"), {150, 2850, 1215, 240}, this);
+    lblCancel = new LabelButton(QStringLiteral("取消"), QStringLiteral("lblCancel"),
+                                QStringLiteral("shpCancel"), {1500, 2850, 1215, 240}, this);
+    connect(lblOK, &LabelButton::clicked, this, &frmFile::choose);
+    connect(lblCancel, &LabelButton::clicked, this, &QDialog::reject);
+    connect(lstData, &QListWidget::itemDoubleClicked, this, &frmFile::choose);
+
+    // Every *.lv3 file (any letter case), by name. A file that cannot be read
+    // is listed with an empty title, so positions stay aligned.
+    const QDir dir(programDir);
+    fleFile = dir.entryList({QStringLiteral("*.lv3")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &name : fleFile)
+        lstData->addItem(readLv3FirstLine(dir.filePath(name)));
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmFile::choose()
+{
+    const QList<QListWidgetItem *> selected = lstData->selectedItems();
+    if (choosing || selected.isEmpty())
+        return;
+    const int row = lstData->row(selected.first());
+    if (row < 0 || row >= fleFile.size())
+        return;
+    QScopedValueRollback<bool> busy(choosing, true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString name = fleFile[row];
+    bool stored = settings.save(SettingKey::LastFile, name);
+    stored = settings.save(SettingKey::LastCode, QString()) && stored;
+    stored = settings.save(SettingKey::LastDest, QString()) && stored;
+    if (!stored)
+        mdi.reportUnsaved();
+    frmControl *control = mdi.controller();
+    control->loadRoutes(nullptr);
+    for (int i = 0; i < frmControl::CellCount; ++i)
+        control->setCell(i, QString());
+    control->tmrRoll->stop();
+    QApplication::restoreOverrideCursor();
+    accept();
+    mdi.restartFront();
+}
+
+void frmFile::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        choose();
+    else
+        QDialog::keyPressEvent(event);
+}

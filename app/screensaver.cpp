@@ -1,0 +1,143 @@
+#include "app/screensaver.h"
+
+#include "app/clicklabel.h"
+#include "app/frmMDI.h"
+#include "app/settings.h"
+#include "controller/frmControl.h"
+#include "data/routetable.h"
+#include "signs/frmFront.h"
+#include "signs/frmSide.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// A mouse that moves no further than this is the desktop settling, not the
+// user.
+constexpr int MouseSlack = 8;
+
+} // namespace
+
+ScreenSaver::ScreenSaver(const Settings &userSettings, const QString &programDir)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), userSettings(userSettings),
+      programDir(programDir)
+{
+    setObjectName(QStringLiteral("ScreenSaver"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setCursor(Qt::BlankCursor);
+    dwell.setSingleShot(true);
+    dwell.setInterval(DwellMs);
+    connect(&dwell, &QTimer::timeout, this, &ScreenSaver::showNext);
+}
+
+ScreenSaver::~ScreenSaver() = default;
+
+bool ScreenSaver::start()
+{
+    if (!scratchDir.isValid())
+        return false;
+    scratch = std::make_unique<Settings>(scratchDir.filePath(QStringLiteral("Lumivane.ini")));
+    for (SettingKey key : {SettingKey::LastFile, SettingKey::Speed, SettingKey::Font})
+        scratch->save(key, userSettings.value(key));
+    machine = std::make_unique<frmMDI>(*scratch, programDir, frmMDI::Options{});
+    machine->startUnseen();
+    connect(machine->front(), &frmFront::pictureChanged, this, qOverload<>(&QWidget::update));
+
+    const RouteTable &routes = machine->controller()->routes();
+    for (qsizetype i = 0; i < routes.size(); ++i) {
+        const QString code = routes.text(i, RouteColumn::Code);
+        if (code.isEmpty() || code.endsWith(u'Z'))
+            continue; // no key sequence reaches these
+        cycle << code;
+        if (!routes.field(i, RouteColumn::D2).isEmpty())
+            cycle << code + u'Z';
+    }
+    // The start-up sweep runs first; the first destination follows it.
+    dwell.start(3000);
+    return true;
+}
+
+void ScreenSaver::showNext()
+{
+    if (cycle.isEmpty())
+        return;
+    shown = cycle[next % cycle.size()];
+    next = (next + 1) % cycle.size();
+    frmControl *control = machine->controller();
+    control->setKeyedText(shown);
+    control->setEditMode2(true);
+    control->enter();
+    update();
+    dwell.start(DwellMs);
+}
+
+ScreenSaver::Layout ScreenSaver::layout() const
+{
+    Layout at;
+    const frmFront *front = machine->front();
+    const frmSide *side = machine->side();
+    at.frontScale = double(width()) / front->width();
+    const double frontHeight = front->height() * at.frontScale;
+    const double room = height() - frontHeight;
+    at.sideScale = qMin(at.frontScale, qMax(0.1, room * 0.9 / side->height()));
+    const QSizeF sideSize = QSizeF(side->size()) * at.sideScale;
+    // The signs stand together in the middle of the screen.
+    const double top = qMax(0.0, (height() - frontHeight - sideSize.height()) / 2);
+    at.frontAt = QPointF(0, top);
+    at.sideAt = QPointF((width() - sideSize.width()) / 2, top + frontHeight);
+    return at;
+}
+
+void ScreenSaver::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!machine)
+        return;
+    if (cycle.isEmpty() && !machine->lblErrorTitle->text().isEmpty() &&
+        machine->picError->isVisibleTo(machine.get())) {
+        painter.setPen(Qt::gray);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         machine->lblErrorTitle->text() + u'\n' + machine->lblMsg->text());
+        return;
+    }
+    // Drawn to scale without smoothing, so every dot of the grid stays a
+    // sharp square.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const Layout at = layout();
+    const auto draw = [&painter](QWidget *sign, QPointF where, double scale) {
+        painter.save();
+        painter.translate(where);
+        painter.scale(scale, scale);
+        sign->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.restore();
+    };
+    draw(machine->front(), at.frontAt, at.frontScale);
+    draw(machine->side(), at.sideAt, at.sideScale);
+}
+
+void ScreenSaver::keyPressEvent(QKeyEvent *)
+{
+    close();
+}
+
+void ScreenSaver::mousePressEvent(QMouseEvent *)
+{
+    close();
+}
+
+void ScreenSaver::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->globalPosition().toPoint();
+    if (!cursorSeen) {
+        cursorSeen = true;
+        firstCursor = at;
+        return;
+    }
+    if ((at - firstCursor).manhattanLength() > MouseSlack)
+        close();
+}

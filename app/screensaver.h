@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPoint>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class Settings;
+class frmMDI;
+
+// The screen-saver display: the signs full screen, the front sign across the
+// screen's width and the side sign below it, going through the destinations
+// of the data set with the real wipe and pages. A key, a click or a mouse
+// move ends it.
+class ScreenSaver : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Reads the user's data file, speed and font; never changes the user's
+    // settings (the signs' own lookups go to a scratch store).
+    ScreenSaver(const Settings &userSettings, const QString &programDir);
+    ~ScreenSaver() override;
+
+    // Loads the data set and starts the signs; false when the scratch store
+    // cannot be made.
+    bool start();
+
+    // Shows the next destination; public so tests step through them.
+    void showNext();
+
+    // What the saver cycles through: each code's destination X, and Y where
+    // the record has one.
+    QStringList codes() const { return cycle; }
+    QString current() const { return shown; }
+    frmMDI *simulator() const { return machine.get(); }
+
+    // A destination stands this long before the next one comes.
+    static constexpr int DwellMs = 12000;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    // Where the signs stand on the screen, and their scale.
+    struct Layout
+    {
+        QPointF frontAt;
+        double frontScale = 1;
+        QPointF sideAt;
+        double sideScale = 1;
+    };
+    Layout layout() const;
+
+    const Settings &userSettings;
+    QString programDir;
+    QTemporaryDir scratchDir;
+    std::unique_ptr<Settings> scratch;
+    std::unique_ptr<frmMDI> machine;
+    QStringList cycle;
+    qsizetype next = 0;
+    QString shown;
+    QTimer dwell;
+    QPoint firstCursor;
+    bool cursorSeen = false;
+};

@@ -1,0 +1,142 @@
+#include "../shellfixture.h"
+
+#include "app/screensaver.h"
+#include "controller/frmControl.h"
+#include "signs/frmFront.h"
+
+#include <QLabel>
+
+namespace {
+
+// Lit dots: bright yellow pixels.
+int litPixels(const QImage &image, const QRect &area)
+{
+    int lit = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            lit += c.red() > 200 && c.green() > 200 && c.blue() < 80 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+void freeze(QObject *root)
+{
+    static Shell::TimerFreezer freezer;
+    for (QTimer *timer : root->findChildren<QTimer *>())
+        timer->installEventFilter(&freezer);
+}
+
+} // namespace
+
+class tst_ScreenSaver : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<ScreenSaver> saver;
+
+    frmFront *front() const { return saver->simulator()->front(); }
+
+    void runWipe()
+    {
+        for (int n = 0; n < 100 && front()->tmrMove->isActive(); ++n)
+            front()->onMoveTick();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        shell = std::make_unique<Shell>();
+        shell->writeLv3("default.lv3",
+                        {"Saver set", "A", "C", "1.0", "12|十二上|十二下|Twelve Up|Twelve Down|12|",
+                         "8|八|||Eight||8|", "|空碼|||Empty||E|"});
+        QVERIFY(shell->settings->save(SettingKey::LastCode, "12Z"));
+        QVERIFY(shell->settings->save(SettingKey::Speed, "500"));
+        saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
+        QVERIFY(saver->start());
+        freeze(saver.get());
+        freeze(saver->simulator());
+        saver->resize(1280, 720);
+        saver->show();
+    }
+
+    void cyclesThroughTheDestinations()
+    {
+        // X of every code, Y where there is one; the empty code cannot be keyed.
+        QCOMPARE(saver->codes(), (QStringList{"12", "12Z", "8"}));
+        QCOMPARE(int(front()->Speed()), 500);
+        QStringList shown;
+        for (int n = 0; n < 4; ++n) {
+            saver->showNext();
+            shown << saver->current() + u'=' + front()->lblText4->text();
+            runWipe();
+        }
+        QCOMPARE(shown, (QStringList{"12=十二上", "12Z=十二下", "8=八", "12=十二上"}));
+        // The user's own settings are not touched.
+        QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("12Z"));
+    }
+
+    void signsFillTheScreenWidth()
+    {
+        saver->showNext();
+        runWipe();
+        const QImage image = saver->grab().toImage();
+        const double scale = 1280.0 / front()->width();
+        const int frontHeight = int(front()->height() * scale);
+        // Text lit on the front sign, which spans the whole width, and the
+        // route number on the side sign below it.
+        int top = 0;
+        while (top < image.height() && litPixels(image, QRect(0, top, 1280, 1)) == 0)
+            ++top;
+        QVERIFY(top < image.height());
+        QVERIFY(litPixels(image, QRect(0, 0, 1280, 720)) > 2000);
+        QVERIFY(litPixels(image, QRect(0, 0, 640, 720)) > 0);
+        QVERIFY(litPixels(image, QRect(640, 0, 640, 720)) > 0);
+        QVERIFY(litPixels(image, QRect(0, top + frontHeight, 1280, 720 - top - frontHeight)) > 500);
+        // The dot grid scales with the signs: no two lit pixels of a row
+        // stand in a run longer than one scaled dot.
+        int longest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                run = c.red() > 200 && c.green() > 200 && c.blue() < 80 ? run + 1 : 0;
+                longest = qMax(longest, run);
+            }
+        }
+        QVERIFY2(longest <= int(scale) + 1, qPrintable(QString::number(longest)));
+        QVERIFY(longest >= 2);
+    }
+
+    void endsOnAKeyOrAMouseMove_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("key") << "key" << true;
+        QTest::newRow("click") << "click" << true;
+        QTest::newRow("mouse moved") << "move 40" << true;
+        QTest::newRow("mouse settling") << "move 3" << false;
+    }
+
+    void endsOnAKeyOrAMouseMove()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, ends);
+        QVERIFY(saver->isVisible());
+        if (input == u"key") {
+            QTest::keyClick(saver.get(), Qt::Key_Space);
+        } else if (input == u"click") {
+            QTest::mouseClick(saver.get(), Qt::LeftButton);
+        } else {
+            const int distance = input.section(' ', 1).toInt();
+            QTest::mouseMove(saver.get(), QPoint(100, 100));
+            QTest::mouseMove(saver.get(), QPoint(100 + distance, 100));
+        }
+        QCOMPARE(!saver->isVisible(), ends);
+    }
+};
+
+QTEST_MAIN(tst_ScreenSaver)
+#include "tst_screensaver.moc"
