@@ -56,7 +56,8 @@ frmAbout::frmAbout(QWidget *parent)
     txtVer = makeText("txtVer", {150, 3150, 5640, 2265}, true, this);
     txtVer->hide();
     txtEaster = makeText("txtEaster", {150, 3150, 5640, 2265}, true, this);
-    txtEaster->setPlainText(QString(easterText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    txtEaster->setPlainText(
+        QString(easterText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     txtEaster->hide();
 
     lne = new Shape(this);
@@ -94,8 +95,8 @@ void frmAbout::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, art::splash());
 }
 
-void frmAbout::showDataSet(const QString &title, const QString &author,
-                           const QString &versionNo, const QString &copyright)
+void frmAbout::showDataSet(const QString &title, const QString &author, const QString &versionNo,
+                           const QString &copyright)
 {
     const QString crlf = QStringLiteral("\r\n");
     const QString text = QStringLiteral("電子牌資料名稱：") + title + crlf +

@@ -62,9 +62,10 @@ frmOption::frmOption(Settings &settings, frmMDI *mdi, frmFront *front, frmSide *
     Frame1 = new QGroupBox(QStringLiteral("模擬速度"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipRect(75, 75, 4440, 1515));
-    lbl[2] = makeLabel(QStringLiteral("不同的作業系統可能會影響程式的模擬速度及效果，更改「模擬速度」"
-                                      "能解決此問題。"),
-                       "lbl_2", {450, 225, 3765, 390}, Frame1);
+    lbl[2] =
+        makeLabel(QStringLiteral("不同的作業系統可能會影響程式的模擬速度及效果，更改「模擬速度」"
+                                 "能解決此問題。"),
+                  "lbl_2", {450, 225, 3765, 390}, Frame1);
     lbl[2]->setWordWrap(true);
     lbl[0] = makeLabel(QStringLiteral("最佳設定："), "lbl_0", {450, 750, 1140, 240}, Frame1);
     cobDefault = new QComboBox(Frame1);
@@ -90,9 +91,9 @@ frmOption::frmOption(Settings &settings, frmMDI *mdi, frmFront *front, frmSide *
     Frame2 = new QGroupBox(QStringLiteral("字型"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(twipRect(75, 1650, 4440, 1065));
-    lbl[3] = makeLabel(
-        QStringLiteral("不同的車輛上使用的字型可能有所不同，更改這部份可達到最佳效果。"), "lbl_3",
-        {450, 225, 3765, 390}, Frame2);
+    lbl[3] =
+        makeLabel(QStringLiteral("不同的車輛上使用的字型可能有所不同，更改這部份可達到最佳效果。"),
+                  "lbl_3", {450, 225, 3765, 390}, Frame2);
     lbl[3]->setWordWrap(true);
     lbl[7] = makeLabel(QStringLiteral("側牌字型："), "lbl_7", {450, 675, 1140, 240}, Frame2);
     cobFont = new QComboBox(Frame2);
@@ -141,9 +142,7 @@ void frmOption::load()
 void frmOption::speedChanged(int value)
 {
     txtSpeed->setText(QString::number(value));
-    cobDefault->setCurrentIndex(value == Windows2000Speed   ? 1
-                                : value == Windows9xSpeed ? 0
-                                                          : 2);
+    cobDefault->setCurrentIndex(value == Windows2000Speed ? 1 : value == Windows9xSpeed ? 0 : 2);
 }
 
 void frmOption::presetPicked(int position)

@@ -5,8 +5,8 @@
 
 #include <QMouseEvent>
 
-LabelButton::LabelButton(const QString &caption, const QString &labelName,
-                         const QString &shapeName, const QRect &labelTwips, QWidget *parent)
+LabelButton::LabelButton(const QString &caption, const QString &labelName, const QString &shapeName,
+                         const QRect &labelTwips, QWidget *parent)
     : QLabel(caption, parent)
 {
     rectangle = new ::Shape(parent);

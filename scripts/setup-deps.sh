@@ -10,6 +10,10 @@ packages=(
   fonts-arphic-uming fonts-liberation fonts-unifont fonts-dejavu-core
   # end-to-end tests in a real X window
   xvfb xauth xdotool
+  # the installation test checks the desktop entry
+  desktop-file-utils
+  # the fuzz run: clang with libFuzzer
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -107,8 +107,7 @@ private Q_SLOTS:
         frmFile picker(*shell->settings, shell->programDir.path(), *shell->frame);
         QCOMPARE(picker.windowTitle(), QStringLiteral("選擇資料檔"));
         QCOMPARE(picker.lblMsg->text(), QStringLiteral("於程式目錄下儲存的 LV3 資料檔..."));
-        QCOMPARE(picker.fleFile,
-                 (QStringList{"a.LV3", "b.lv3", "c.lv3", "d.lv3", "default.lv3"}));
+        QCOMPARE(picker.fleFile, (QStringList{"a.LV3", "b.lv3", "c.lv3", "d.lv3", "default.lv3"}));
         QCOMPARE(listed(picker.lstData),
                  (QStringList{"Same title", "Same title", "", "", "Main set"}));
         QVERIFY(picker.lstData->isVisible() || !picker.isVisible());
@@ -171,7 +170,8 @@ private Q_SLOTS:
 
         frmFile picker(*shell->settings, shell->programDir.path(), *shell->frame);
         picker.show();
-        const QList<QListWidgetItem *> night = picker.lstData->findItems("Night set", Qt::MatchExactly);
+        const QList<QListWidgetItem *> night =
+            picker.lstData->findItems("Night set", Qt::MatchExactly);
         QCOMPARE(night.size(), 1);
         if (doubleClick) {
             QVERIFY(QTest::qWaitForWindowExposed(&picker));
