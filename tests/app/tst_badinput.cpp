@@ -47,15 +47,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");   // in the panel's title line
         QTest::addColumn<QString>("logLine"); // a line the watcher must hold
 
-        QTest::newRow("binary") << "binary" << "" << "Warning:";
-        QTest::newRow("empty") << "empty" << "62" << "Error 62";
-        QTest::newRow("100 MB") << "huge" << "7" << "Error 7";
-        QTest::newRow("one line of 100,000 characters") << "longline" << "" << "OK";
-        QTest::newRow("line with a bar past 32,767") << "longbars" << "6" << "Error 6";
-        QTest::newRow("a directory named x.lv3") << "directory" << "75" << "Error 75";
-        QTest::newRow("no read permission") << "locked" << "70" << "Error 70";
-        QTest::newRow("invalid Big5 throughout") << "invalid" << "" << "not valid Big5";
-        QTest::newRow("missing") << "missing" << "53" << "Error 53";
+        QTest::newRow("binary") << "binary"
+                                << ""
+                                << "Warning:";
+        QTest::newRow("empty") << "empty"
+                               << "62"
+                               << "Error 62";
+        QTest::newRow("100 MB") << "huge"
+                                << "7"
+                                << "Error 7";
+        QTest::newRow("one line of 100,000 characters") << "longline"
+                                                        << ""
+                                                        << "OK";
+        QTest::newRow("line with a bar past 32,767") << "longbars"
+                                                     << "6"
+                                                     << "Error 6";
+        QTest::newRow("a directory named x.lv3") << "directory"
+                                                 << "75"
+                                                 << "Error 75";
+        QTest::newRow("no read permission") << "locked"
+                                            << "70"
+                                            << "Error 70";
+        QTest::newRow("invalid Big5 throughout") << "invalid"
+                                                 << ""
+                                                 << "not valid Big5";
+        QTest::newRow("missing") << "missing"
+                                 << "53"
+                                 << "Error 53";
     }
 
     void dataFiles()

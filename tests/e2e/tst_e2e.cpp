@@ -1,0 +1,252 @@
+// End to end, as a user meets the program: the built program started in a
+// real (virtual) X display with its shipped data, a settings directory of
+// its own and a watcher log; driven by xdotool through the computer
+// keyboard; checked by its log and by a screenshot of the screen.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool isLit(QRgb pixel)
+{
+    return qRed(pixel) > 150 && qGreen(pixel) > 150 && qBlue(pixel) < 100 &&
+           qAbs(qRed(pixel) - qGreen(pixel)) < 40;
+}
+
+struct Dots
+{
+    int lit = 0;
+    int touching = 0; // lit pixels with a lit neighbour to the right or below
+};
+
+Dots countDots(const QImage &image)
+{
+    Dots dots;
+    for (int y = 0; y + 1 < image.height(); ++y) {
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            if (!isLit(image.pixel(x, y)))
+                continue;
+            ++dots.lit;
+            if (isLit(image.pixel(x + 1, y)) || isLit(image.pixel(x, y + 1)))
+                ++dots.touching;
+        }
+    }
+    return dots;
+}
+
+int whitePixels(const QImage &image)
+{
+    int white = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            white += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    }
+    return white;
+}
+
+QImage screenshot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// The letters of the ERIC face: a digit, then Down or Up through its group.
+QStringList ericKeys(const QString &word)
+{
+    static const QStringList Groups = {"1ADO", "2BEQ", "3CFR", "4LGT", "5MHU",
+                                       "6PIV", "7SJY", "8WKZ", "9XN"};
+    QStringList keys;
+    for (QChar c : word) {
+        for (const QString &group : Groups) {
+            const qsizetype at = group.indexOf(c);
+            if (at < 0)
+                continue;
+            keys << group.left(1);
+            const bool up = at == group.size() - 1; // the last is one Up away
+            for (qsizetype n = 0; n < (up ? 1 : at); ++n)
+                keys << (up ? "Up" : "Down");
+            break;
+        }
+    }
+    return keys;
+}
+
+// One run of the program in its own directories.
+class Session
+{
+public:
+    QTemporaryDir home;
+    QProcess program;
+    QString windowId;
+
+    bool start(const QString &controller)
+    {
+        const QDir dir(home.path());
+        if (!dir.mkpath("program") || !dir.mkpath("config/Lumivane") || !dir.mkpath("runtime"))
+            return false;
+        QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner);
+        if (!QFile::copy(LUMIVANE_BINARY, dir.filePath("program/lumivane")) ||
+            !QFile::copy(LUMIVANE_BUILD_DIR "/default.lv3", dir.filePath("program/default.lv3")))
+            return false;
+        QFile ini(dir.filePath("config/Lumivane/Lumivane.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            return false;
+        ini.write("[LastInfo]\nController=" + controller.toUtf8() + "\n");
+        ini.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(dir.filePath("program/lumivane"), {"--log", logPath()});
+        if (!program.waitForStarted(10000))
+            return false;
+        if (!QTest::qWaitFor([this] { return log().contains("OK"); }, 20000))
+            return false;
+        windowId = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Lumivane$"})
+                       .section('\n', 0, 0);
+        return !windowId.isEmpty() &&
+               QProcess::execute("xdotool", {"windowfocus", "--sync", windowId}) == 0;
+    }
+
+    ~Session()
+    {
+        program.terminate();
+        if (!program.waitForFinished(5000))
+            program.kill();
+    }
+
+    QString logPath() const { return home.filePath("watch.log"); }
+
+    QStringList log() const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    static QString xdotool(const QStringList &args)
+    {
+        QProcess tool;
+        tool.start("xdotool", args);
+        tool.waitForFinished(20000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // Plain key presses to the focused window (xdotool's --window sends
+    // synthetic events, which toolkits may ignore).
+    void type(const QStringList &keys) const
+    {
+        xdotool(QStringList{"key", "--delay", "60"} + keys);
+    }
+};
+
+// Whether expected stands in lines in this order (other lines may come
+// between).
+bool inOrder(const QStringList &lines, const QStringList &expected)
+{
+    qsizetype from = 0;
+    for (const QString &line : expected) {
+        from = lines.indexOf(line, from);
+        if (from < 0)
+            return false;
+        ++from;
+    }
+    return true;
+}
+
+} // namespace
+
+class tst_E2E : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            QSKIP("needs an X display (run through run-under-xvfb.sh)");
+    }
+
+    void keyboardSessions_data()
+    {
+        QTest::addColumn<QString>("controller");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("signsLit");
+
+        QTest::newRow("found code, letters on ERIC")
+            << "0" << QStringList{"d", "1", "Down", "Return"}
+            << QStringList{"Input=A", "Destination=X", "Output Route No=A41", "Sucess!"} << true;
+        QTest::newRow("code with pages")
+            << "0" << QStringList{"d", "1", "2", "Return"}
+            << QStringList{"Input=12", "Output Route No=12", "CMulitpage=深水埗",
+                           "CMulitpage=經長沙灣道", "EMulitpage=Sham Shui Po"}
+            << true;
+        QTest::newRow("bad code")
+            << "0" << QStringList{"d", "9", "9", "9", "Return"}
+            << QStringList{"Input=999", "Output Route No=999", "Output Not Found: Bad Destination",
+                           "Running startup mode"}
+            << false;
+        QTest::newRow("DERIC+ face")
+            << "1" << QStringList{"Up", "Left", "Up", "Left", "Return", "KP_Enter"}
+            << QStringList{"Input=10", "Destination=X", "Output Route No=10", "Sucess!"} << true;
+    }
+
+    void keyboardSessions()
+    {
+        QFETCH(QString, controller);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, signsLit);
+
+        Session session;
+        QVERIFY2(session.start(controller), qPrintable(session.log().join('\n')));
+        session.type(keys);
+        QVERIFY2(QTest::qWaitFor([&] { return inOrder(session.log(), lines); }, 20000),
+                 qPrintable(session.log().join('\n')));
+        if (!signsLit)
+            return;
+
+        // Once the wipe is over, the text stands lit on the signs, and only
+        // through the dot grid: no lit pixel touches another.
+        Dots dots;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const Dots before = countDots(screenshot());
+                QTest::qWait(300);
+                dots = countDots(screenshot());
+                return dots.lit > 800 && dots.lit == before.lit;
+            },
+            20000));
+        QCOMPARE(dots.touching, 0);
+    }
+
+    void winterploverShowsTheWatcher()
+    {
+        Session session;
+        QVERIFY(session.start("0"));
+        const int whiteBefore = whitePixels(screenshot());
+        session.type(QStringList{"d"} + ericKeys("WINTERPLOVER") + QStringList{"Return"});
+        // The watcher's white text box comes up; the hidden word is not
+        // looked up.
+        QVERIFY(QTest::qWaitFor([&] { return whitePixels(screenshot()) > whiteBefore + 20000; },
+                                20000));
+        QVERIFY(!session.log().contains("Reading Input Data..."));
+    }
+};
+
+QTEST_MAIN(tst_E2E)
+#include "tst_e2e.moc"
