@@ -67,7 +67,7 @@ int runLumivane(int argc, char **argv)
 
     Settings settings;
     if (mode == RunMode::Configure) {
-        frmOption options(settings, nullptr, nullptr, nullptr);
+        frmOption options(settings, nullptr);
         options.load();
         return app.exec();
     }

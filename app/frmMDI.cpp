@@ -203,7 +203,7 @@ void frmMDI::chooseFace(ControllerFace face)
 
 void frmMDI::openOptions()
 {
-    auto *dialog = new frmOption(settings, this, frontWindow, sideWindow, this);
+    auto *dialog = new frmOption(settings, this, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->load();
 }

@@ -45,11 +45,10 @@ QStringList offeredFaces()
 
 } // namespace
 
-frmOption::frmOption(Settings &settings, frmMDI *mdi, frmFront *front, frmSide *side,
-                     QWidget *parent)
+frmOption::frmOption(Settings &settings, frmMDI *mdi, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      settings(settings), mdi(mdi), front(front), side(side)
+      settings(settings), mdi(mdi)
 {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("系統微調"));
@@ -115,11 +114,22 @@ frmOption::frmOption(Settings &settings, frmMDI *mdi, frmFront *front, frmSide *
         move(screen->availableGeometry().center() - rect().center());
 }
 
+// The signs are looked up when needed: they may come after the dialog.
+frmFront *frmOption::front() const
+{
+    return mdi ? mdi->front() : nullptr;
+}
+
+frmSide *frmOption::side() const
+{
+    return mdi ? mdi->side() : nullptr;
+}
+
 // The side sign's face now; on its own, the stored one.
 QString frmOption::currentFace() const
 {
-    return side ? side->lblNo->font().family()
-                : settings.value(SettingKey::Font, QStringLiteral("Arial"));
+    return side() ? side()->lblNo->font().family()
+                  : settings.value(SettingKey::Font, QStringLiteral("Arial"));
 }
 
 void frmOption::load()
@@ -160,12 +170,12 @@ bool frmOption::confirm()
     const int speed = hsrSpeed->value();
     bool stored = settings.save(SettingKey::Speed, QString::number(speed));
     stored = settings.save(SettingKey::Font, face) && stored;
-    if (front)
-        front->setSpeed(qint16(speed));
-    if (side) {
-        QFont number = side->lblNo->font();
+    if (frmFront *sign = front())
+        sign->setSpeed(qint16(speed));
+    if (frmSide *sign = side()) {
+        QFont number = sign->lblNo->font();
         number.setFamily(face);
-        side->lblNo->setFont(number);
+        sign->lblNo->setFont(number);
     }
     if (!stored) {
         if (mdi) {

@@ -16,15 +16,14 @@ class frmSide;
 class frmMDI;
 
 // The options dialog: the sign animation speed and the side sign's font.
-// OK stores both and applies them at once to the signs it was given (none
-// when the dialog runs on its own).
+// OK stores both and applies them at once to the main frame's signs (none
+// when the dialog runs on its own, without a main frame).
 class frmOption : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmOption(Settings &settings, frmMDI *mdi, frmFront *front, frmSide *side,
-              QWidget *parent = nullptr);
+    frmOption(Settings &settings, frmMDI *mdi, QWidget *parent = nullptr);
 
     // Fills the dialog from the settings and the side sign, showing it
     // before the (possibly long) font list is read.
@@ -54,9 +53,9 @@ private:
     void speedChanged(int value);
     void presetPicked(int position);
     QString currentFace() const;
+    frmFront *front() const;
+    frmSide *side() const;
 
     Settings &settings;
     frmMDI *mdi;
-    frmFront *front;
-    frmSide *side;
 };

@@ -42,6 +42,8 @@ void LabelButton::mouseReleaseEvent(QMouseEvent *event)
     const bool wasDown = down;
     down = false;
     setLook(false);
-    if (wasDown && rect().contains(event->position().toPoint()))
+    // The look answers any button; the action, a click of the left one.
+    if (wasDown && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
 }

@@ -5,8 +5,8 @@
 class Shape;
 
 // The dialogs' buttons: a label lying over a rectangle. The rectangle is
-// white with a grey border at rest; while a mouse button is held on the
-// label it turns grey and the text white. A click performs the action.
+// white with a grey border at rest; while any mouse button is held on the
+// label it turns grey and the text white. A left click performs the action.
 class LabelButton : public QLabel
 {
     Q_OBJECT

@@ -29,9 +29,11 @@ ScreenSaver::ScreenSaver(const Settings &userSettings, const QString &programDir
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(Qt::BlankCursor);
-    dwell.setSingleShot(true);
-    dwell.setInterval(DwellMs);
-    connect(&dwell, &QTimer::timeout, this, &ScreenSaver::showNext);
+    dwell = new QTimer(this);
+    dwell->setObjectName(QStringLiteral("dwell"));
+    dwell->setSingleShot(true);
+    dwell->setInterval(DwellMs);
+    connect(dwell, &QTimer::timeout, this, &ScreenSaver::showNext);
 }
 
 ScreenSaver::~ScreenSaver() = default;
@@ -50,14 +52,15 @@ bool ScreenSaver::start()
     const RouteTable &routes = machine->controller()->routes();
     for (qsizetype i = 0; i < routes.size(); ++i) {
         const QString code = routes.text(i, RouteColumn::Code);
-        if (code.isEmpty() || code.endsWith(u'Z'))
-            continue; // no key sequence reaches these
+        // No key sequence reaches these; a hidden word would act as one.
+        if (code.isEmpty() || code.endsWith(u'Z') || frmControl::isSpecialWord(code))
+            continue;
         cycle << code;
         if (!routes.field(i, RouteColumn::D2).isEmpty())
             cycle << code + u'Z';
     }
     // The start-up sweep runs first; the first destination follows it.
-    dwell.start(3000);
+    dwell->start(3000);
     return true;
 }
 
@@ -72,7 +75,7 @@ void ScreenSaver::showNext()
     control->setEditMode2(true);
     control->enter();
     update();
-    dwell.start(DwellMs);
+    dwell->start(DwellMs);
 }
 
 ScreenSaver::Layout ScreenSaver::layout() const

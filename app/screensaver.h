@@ -66,7 +66,7 @@ private:
     QStringList cycle;
     qsizetype next = 0;
     QString shown;
-    QTimer dwell;
+    QTimer *dwell = nullptr;
     QPoint firstCursor;
     bool cursorSeen = false;
 };

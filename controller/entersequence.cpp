@@ -20,7 +20,6 @@
 #include "signs/signlabels.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -97,7 +96,9 @@ bool frmControl::runSpecialCommand(const QString &text)
         return true;
     if (text == u"DOT") {
         mdi.setWindowTitle(bannerTitle());
-        QGuiApplication::setApplicationDisplayName(bannerTitle() + QStringLiteral("~~ 哈哈!:P"));
+        // The name the desktop shows for the program when it stands for it
+        // as a task (its icon text), not a suffix on every window's title.
+        mdi.setWindowIconText(bannerTitle() + QStringLiteral("~~ 哈哈!:P"));
         return true;
     }
     if (text == u"CLOCK") {
@@ -124,8 +125,23 @@ void frmControl::enter()
     // dropped instead.
     if (entering)
         return;
-    QScopedValueRollback<bool> busy(entering, true);
+    {
+        QScopedValueRollback<bool> busy(entering, true);
+        runEnter();
+    }
+    Q_EMIT enterFinished();
+}
 
+bool frmControl::isSpecialWord(const QString &text)
+{
+    static const QStringList Words = {QStringLiteral("WINTERPLOVER"), QStringLiteral("MOONKITE"),
+                                      QStringLiteral("PAPERLY"), QStringLiteral("DOT"),
+                                      QStringLiteral("CLOCK")};
+    return Words.contains(text);
+}
+
+void frmControl::runEnter()
+{
     if (runSpecialCommand(keyedText()))
         return;
 
@@ -219,6 +235,10 @@ void frmControl::resetFrontPicture(const QString &upperText, const QString &lowe
     if (!front)
         return;
     frmFront &f = *front;
+    // A page change that let events run in the middle must not go on with
+    // this new picture; with the lists emptied there is nothing to page.
+    f.beginPicture();
+    f.tmrSlash->stop();
     for (PageList &list : f.lst) {
         list.items.clear();
         list.tag = QStringLiteral("-1");
@@ -377,6 +397,10 @@ void frmControl::loadSigns()
         return;
     side->lblNo->show();
     front->tmrLoad->stop();
+    // A sweep tick that ran while the content was hidden may have shown
+    // its bars again.
+    for (Shape *bar : {front->shpLine, front->shpLine2, side->shpLine, side->shpLine2})
+        bar->hide();
     front->picLayer2->setTwipWidth(0);
     // A wipe already running starts again with the front layer, so the new
     // picture is always wiped in rather than shown at once.

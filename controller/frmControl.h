@@ -65,6 +65,10 @@ public:
     // the start-up sweep when the code is unknown). A lookup happens only
     // while EditMode2 is set.
     void enter();
+    bool isEntering() const { return entering; }
+
+    // The words that Enter takes as commands rather than codes.
+    static bool isSpecialWord(const QString &text);
 
     void setFace(ControllerFace face);
     ControllerFace face() const { return currentFace; }
@@ -142,6 +146,10 @@ public:
     QTimer *tmrClock = nullptr;
     QTimer *tmrUpAr = nullptr;
 
+Q_SIGNALS:
+    // An Enter operation has come to its end.
+    void enterFinished();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -157,6 +165,7 @@ private:
     void buildKeys();
     void setDigitKeysEnabled(bool enabled);
     void yieldEvents();
+    void runEnter();
     bool runSpecialCommand(const QString &text);
     void clearEntryRow(bool yieldEach);
     void hideSignContent();

@@ -41,6 +41,9 @@ public:
     // numbers to its length.
     void setRouteNumber(const QString &text);
 
+    // The controller starts building a new picture on layer 2.
+    void beginPicture() { ++pictures; }
+
     // Starts the sign afresh, as when its window is opened: design look,
     // no pages, the start-up sweep from its beginning.
     void restart();
@@ -103,6 +106,7 @@ private:
     void setUp();
     void resetSweep();
     void replayLastCode();
+    void replay(const QString &code);
     void yieldEvents();
 
     Settings &settings;
@@ -112,4 +116,5 @@ private:
     bool inLoadTick = false;
     bool inSlashTick = false;
     int generation = 0; // counts restarts, so a tick that let events run sees one
+    int pictures = 0;   // counts new pictures, for the same reason
 };

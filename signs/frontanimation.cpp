@@ -150,6 +150,19 @@ void frmFront::replayLastCode()
     const QString code = settings.value(SettingKey::LastCode);
     if (code.isEmpty())
         return;
+    // An Enter already under way (this tick ran inside it) would drop the
+    // replay: it follows once that Enter is over.
+    if (controller.isEntering()) {
+        connect(
+            &controller, &frmControl::enterFinished, this, [this, code] { replay(code); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    replay(code);
+}
+
+void frmFront::replay(const QString &code)
+{
     controller.setKeyedText(code);
     picLayer2->hide();
     controller.setKeyedText(code);
@@ -182,10 +195,11 @@ void frmFront::onSlashTick()
     imgMTR2->setVisible(!imgMTR1->isHidden());
     picLayer2->setTwipWidth(0);
     picLayer2->hide();
-    const int before = generation;
+    const int restartsBefore = generation;
+    const int picturesBefore = pictures;
     yieldEvents();
-    if (generation != before)
-        return; // the sign was started afresh meanwhile
+    if (generation != restartsBefore || pictures != picturesBefore)
+        return; // the sign was started afresh, or given a new picture, meanwhile
     picLayer1->show();
 
     if (!lst[0].items.isEmpty()) {

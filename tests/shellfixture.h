@@ -84,10 +84,11 @@ struct Shell
         }
     };
 
-    // Closes the modal dialog that the next step opens, once it is up.
-    static void closeNextModal()
+    // Closes the modal dialog that the next step opens, once it is up;
+    // nothing once context is gone.
+    static void closeNextModal(QObject *context)
     {
-        QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, context, [] {
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });

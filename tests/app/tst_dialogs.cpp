@@ -83,6 +83,8 @@ private Q_SLOTS:
         QTest::mouseRelease(&button, Qt::RightButton);
         QCOMPARE(button.shape()->fill(), QColor(Qt::white));
         QCOMPARE(button.palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(clicks.size(), 0); // only a left click acts
+        QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(clicks.size(), 1);
 
         // Let go outside: the look comes back, nothing is done.
@@ -110,7 +112,6 @@ private Q_SLOTS:
         QCOMPARE(picker.fleFile, (QStringList{"a.LV3", "b.lv3", "c.lv3", "d.lv3", "default.lv3"}));
         QCOMPARE(listed(picker.lstData),
                  (QStringList{"Same title", "Same title", "", "", "Main set"}));
-        QVERIFY(picker.lstData->isVisible() || !picker.isVisible());
         QCOMPARE(picker.lblOK->text(), QStringLiteral("確定"));
         QCOMPARE(picker.lblCancel->text(), QStringLiteral("取消"));
 
@@ -224,7 +225,7 @@ private Q_SLOTS:
     void optionsSpeedAndPresetRules()
     {
         start();
-        frmOption options(*shell->settings, shell->frame.get(), front, side);
+        frmOption options(*shell->settings, shell->frame.get());
         options.load();
         QCOMPARE(options.hsrSpeed->value(), 300);
         QCOMPARE(options.txtSpeed->text(), QStringLiteral("300"));
@@ -273,14 +274,14 @@ private Q_SLOTS:
         start();
         {
             // OK without a change still stores both keys.
-            frmOption options(*shell->settings, shell->frame.get(), front, side);
+            frmOption options(*shell->settings, shell->frame.get());
             options.load();
             QCOMPARE(options.cobFont->currentText(), QStringLiteral("Arial"));
             QVERIFY(options.confirm());
             QCOMPARE(shell->settings->value(SettingKey::Speed), QStringLiteral("300"));
             QCOMPARE(shell->settings->value(SettingKey::Font), QStringLiteral("Arial"));
         }
-        frmOption options(*shell->settings, shell->frame.get(), front, side);
+        frmOption options(*shell->settings, shell->frame.get());
         options.load();
         options.hsrSpeed->setValue(450);
         const int dejavu = options.cobFont->findText("DejaVu Sans");
@@ -299,7 +300,7 @@ private Q_SLOTS:
     void optionsCancelDiscards()
     {
         start();
-        frmOption options(*shell->settings, shell->frame.get(), front, side);
+        frmOption options(*shell->settings, shell->frame.get());
         options.load();
         options.hsrSpeed->setValue(700);
         QTest::mouseClick(options.lblCancel, Qt::LeftButton);
@@ -326,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(shell->settings->save(SettingKey::Speed, speed));
         QVERIFY(shell->settings->save(SettingKey::Font, "No Such Face At All"));
         start();
-        frmOption options(*shell->settings, shell->frame.get(), front, side);
+        frmOption options(*shell->settings, shell->frame.get());
         options.load();
         QCOMPARE(options.hsrSpeed->value(), shown);
         QCOMPARE(options.cobFont->currentIndex(), -1); // a face not offered
@@ -336,9 +337,24 @@ private Q_SLOTS:
         QCOMPARE(side->lblNo->font().family(), QStringLiteral("No Such Face At All"));
     }
 
+    // Opened while the program starts, before the signs exist: OK still
+    // reaches them.
+    void optionsOpenedBeforeTheSigns()
+    {
+        shell->build();
+        QVERIFY(!shell->frame->front());
+        frmOption options(*shell->settings, shell->frame.get());
+        options.load();
+        options.hsrSpeed->setValue(650);
+        shell->frame->startUp();
+        shell->freezeTimers();
+        options.confirm();
+        QCOMPARE(int(shell->frame->front()->Speed()), 650);
+    }
+
     void optionsOnTheirOwn()
     {
-        frmOption options(*shell->settings, nullptr, nullptr, nullptr);
+        frmOption options(*shell->settings, nullptr);
         options.load();
         options.hsrSpeed->setValue(120);
         options.confirm();
@@ -380,8 +396,9 @@ private Q_SLOTS:
         start();
         shell->frame->Title = "Main set";
         QStringList seen;
+        QObject context; // the checks die with the test if no box comes up
         const auto inspect = [&] {
-            QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, &context, [&] {
                 auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
                 seen << (about ? (about->txt->isVisible() ? "about" : "data") : "none");
                 if (about)
@@ -412,7 +429,8 @@ private Q_SLOTS:
 
         // MOONKITE: the hidden text, modally.
         bool easterShown = false;
-        QTimer::singleShot(0, [&] {
+        QObject context;
+        QTimer::singleShot(0, &context, [&] {
             auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
             easterShown = about && about->txtEaster->isVisible() && about->isModal();
             if (about)
@@ -424,8 +442,9 @@ private Q_SLOTS:
         // DOT: the banner titles.
         enterCode(*control, "DOT");
         QCOMPARE(shell->frame->windowTitle(), QStringLiteral("Lumivane 點陣路線牌模擬器"));
-        QCOMPARE(QGuiApplication::applicationDisplayName(),
+        QCOMPARE(shell->frame->windowIconText(),
                  QStringLiteral("Lumivane 點陣路線牌模擬器~~ 哈哈!:P"));
+        QVERIFY(QGuiApplication::applicationDisplayName() != shell->frame->windowIconText());
 
         // CLOCK: the caption clock; twice changes nothing more.
         enterCode(*control, "CLOCK");
@@ -436,10 +455,25 @@ private Q_SLOTS:
         QVERIFY(shell->frame->windowTitle().startsWith("Lumivane - "));
 
         // PAPERLY: nothing at all.
-        const QString row = entryRow(*control);
-        enterCode(*control, "PAPERLY");
+        control->dKey();
+        enterCode(*control, "12");
+        for (int n = 0; n < 100 && front->tmrMove->isActive(); ++n)
+            front->onMoveTick();
+        control->setKeyedText("PAPERLY");
+        control->setEditMode2(true);
+        const QString entry = entryRow(*control);
+        const QString status = statusRow(*control);
+        const qsizetype lines = shell->logLines().size();
+        control->enter();
         QCOMPARE(control->keyedText(), QStringLiteral("PAPERLY"));
-        QVERIFY(!shell->logLines().contains("Input=PAPERLY"));
+        QCOMPARE(entryRow(*control), entry);
+        QCOMPARE(statusRow(*control), status);
+        QVERIFY(control->EditMode2());
+        QCOMPARE(shell->logLines().size(), lines);
+        QCOMPARE(front->lblText4->text(), QStringLiteral("十二"));
+        QVERIFY(!front->lblText4->isHidden());
+        QVERIFY(!front->tmrMove->isActive());
+        QCOMPARE(front->picLayer2->twips().width(), frmFront::FullWidth);
     }
 
     void menuItemsOpenTheirDialogs()

@@ -51,7 +51,7 @@ private Q_SLOTS:
         shell = std::make_unique<Shell>();
         shell->writeLv3("default.lv3",
                         {"Saver set", "A", "C", "1.0", "12|十二上|十二下|Twelve Up|Twelve Down|12|",
-                         "8|八|||Eight||8|", "|空碼|||Empty||E|"});
+                         "8|八|||Eight||8|", "|空碼|||Empty||E|", "DOT|點|||Dot||D|"});
         QVERIFY(shell->settings->save(SettingKey::LastCode, "12Z"));
         QVERIFY(shell->settings->save(SettingKey::Speed, "500"));
         saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
@@ -64,7 +64,8 @@ private Q_SLOTS:
 
     void cyclesThroughTheDestinations()
     {
-        // X of every code, Y where there is one; the empty code cannot be keyed.
+        // X of every code, Y where there is one; the empty code cannot be
+        // keyed, and a hidden word is a command, not a destination.
         QCOMPARE(saver->codes(), (QStringList{"12", "12Z", "8"}));
         QCOMPARE(int(front()->Speed()), 500);
         QStringList shown;

@@ -477,15 +477,20 @@ private Q_SLOTS:
         for (int i = 0; i < 15; ++i)
             control->setCell(i, QString());
 
+        // A recorder that looks at the row each time events run, for as long
+        // as its context lives: queued calls left over die with it.
         QStringList seen;
+        QObject context;
+        bool done = false;
         std::function<void()> record = [&] {
+            if (done)
+                return;
             seen << entryRow(*control);
-            if (seen.size() < 40)
-                QMetaObject::invokeMethod(control, record, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&context, record, Qt::QueuedConnection);
         };
-        QMetaObject::invokeMethod(control, record, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&context, record, Qt::QueuedConnection);
         control->enter();
-        QCoreApplication::processEvents(); // let the recorder stop
+        done = true;
 
         QCOMPARE(seen.value(0), QStringLiteral("P              "));
         QVERIFY(seen.contains(QStringLiteral("Please Wait    ")));
@@ -514,8 +519,9 @@ private Q_SLOTS:
         QFETCH(QString, word);
         QFETCH(bool, special);
         const qsizetype before = shell->logLines().size();
+        QObject context; // cancels the closer if no box comes up
         if (word == u"MOONKITE")
-            Shell::closeNextModal();
+            Shell::closeNextModal(&context);
         enterCode(*control, word);
         if (special) {
             QCOMPARE(shell->logLines().size(), before);

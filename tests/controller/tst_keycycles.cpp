@@ -44,7 +44,7 @@ private Q_SLOTS:
     void everyCapitalIsInOneGroup()
     {
         for (char c = 'A'; c <= 'Z'; ++c)
-            QVERIFY2(letterStep(QChar(c), Step::Forward), &c);
+            QVERIFY2(letterStep(QChar(c), Step::Forward), qPrintable(QString(QChar(c))));
         for (QChar c : {u'0', u'a', u'#', u' ', u'字'})
             QCOMPARE(letterStep(c, Step::Forward), std::nullopt);
     }

@@ -195,11 +195,11 @@ private Q_SLOTS:
             << QStringList{"Input=12", "Output Route No=12", "CMulitpage=深水埗",
                            "CMulitpage=經長沙灣道", "EMulitpage=Sham Shui Po"}
             << true;
-        QTest::newRow("bad code")
-            << "0" << QStringList{"d", "9", "9", "9", "Return"}
-            << QStringList{"Input=999", "Output Route No=999", "Output Not Found: Bad Destination",
-                           "Running startup mode"}
-            << false;
+        QTest::newRow("bad code") << "0" << QStringList{"d", "9", "9", "9", "Return"}
+                                  << QStringList{"Input=999", "Output Route No=999",
+                                                 "Output Not Found: Bad Destination",
+                                                 "Running startup mode"}
+                                  << false;
         QTest::newRow("DERIC+ face")
             << "1" << QStringList{"Up", "Left", "Up", "Left", "Return", "KP_Enter"}
             << QStringList{"Input=10", "Destination=X", "Output Route No=10", "Sucess!"} << true;

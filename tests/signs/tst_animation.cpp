@@ -442,6 +442,48 @@ private Q_SLOTS:
         QCOMPARE(changePage().first, QStringLiteral("甲"));
     }
 
+    // The first sweep ends while an Enter is under way (its tick ran in one
+    // of the Enter's yields): the stored code is replayed after that Enter,
+    // not lost.
+    void replayWaitsForARunningEnter()
+    {
+        startWith("12");
+        while (front->LoadState != 4)
+            front->onLoadTick();
+        control->setKeyedText("AB");
+        control->setEditMode2(true);
+        QMetaObject::invokeMethod(front, &frmFront::onLoadTick, Qt::QueuedConnection);
+        control->enter();
+        QVERIFY(front->StartupDone);
+        QCOMPARE(front->lblText4->text(), QStringLiteral("甲乙上"));
+        QCoreApplication::processEvents(); // the replay, queued after the Enter
+        const QStringList inputs = shell->logLines().filter("Input=");
+        QCOMPARE(inputs, (QStringList{"Input=AB", "Input=12"}));
+        QCOMPARE(front->lblText4->text(), QStringLiteral("十二上"));
+        QVERIFY(!control->isEntering());
+    }
+
+    // A new destination confirmed while a page change lets events run: the
+    // page change stops there and the new picture is wiped in whole.
+    void newDestinationDuringAPageChange()
+    {
+        startWith({});
+        show("P32");
+        control->setKeyedText("AB");
+        control->setEditMode2(true);
+        QMetaObject::invokeMethod(control, &frmControl::enter, Qt::QueuedConnection);
+        front->onSlashTick();
+        QCOMPARE(front->lblText4->text(), QStringLiteral("甲乙上"));
+        QCOMPARE(front->lblText5->text(), QStringLiteral("AB Up"));
+        QVERIFY(front->lst[0].items.isEmpty());
+        QVERIFY(front->picLayer1->isHidden());
+        QVERIFY(!front->tmrSlash->isActive());
+        const WipeTicks ticks = runWipe(*front);
+        QCOMPARE(ticks.front, 24);
+        QCOMPARE(front->lblText4->text(), QStringLiteral("甲乙上"));
+        QVERIFY(!front->tmrSlash->isActive()); // no pages to change
+    }
+
     // An Enter that arrives while a sweep tick lets events run ends the
     // sweep cleanly.
     void enterDuringASweepTick()

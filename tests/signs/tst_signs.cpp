@@ -40,17 +40,19 @@ class tst_Signs : public QObject
 {
     Q_OBJECT
 
-    Shell shell;
+    std::unique_ptr<Shell> shell;
     frmFront *front = nullptr;
     frmSide *side = nullptr;
 
 private Q_SLOTS:
+    // A fresh simulator for every test, its timers frozen.
     void init()
     {
-        shell.writeLv3("default.lv3", Header);
-        shell.start();
-        front = shell.frame->front();
-        side = shell.frame->side();
+        shell = std::make_unique<Shell>();
+        shell->writeLv3("default.lv3", Header);
+        shell->startFrozen();
+        front = shell->frame->front();
+        side = shell->frame->side();
         QVERIFY(front && side);
     }
 
@@ -190,26 +192,26 @@ private Q_SLOTS:
 
     void fontSettingReachesTheSideNumber()
     {
-        QVERIFY(shell.settings->save(SettingKey::Font, "DejaVu Sans"));
-        frmSide styled(*shell.settings);
+        QVERIFY(shell->settings->save(SettingKey::Font, "DejaVu Sans"));
+        frmSide styled(*shell->settings);
         QCOMPARE(styled.lblNo->font().family(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(styled.lblNo->font().pixelSize(), fontPixels(96));
     }
 
     void speedComesFromTheSettings()
     {
-        QVERIFY(shell.settings->save(SettingKey::Speed, "450"));
-        frmFront faster(*shell.settings, *shell.frame->controller(), *side);
+        QVERIFY(shell->settings->save(SettingKey::Speed, "450"));
+        frmFront faster(*shell->settings, *shell->frame->controller(), *side);
         QCOMPARE(int(faster.Speed()), 450);
-        QVERIFY(shell.settings->save(SettingKey::Speed, "fast"));
-        frmFront fallback(*shell.settings, *shell.frame->controller(), *side);
+        QVERIFY(shell->settings->save(SettingKey::Speed, "fast"));
+        frmFront fallback(*shell->settings, *shell->frame->controller(), *side);
         QCOMPARE(int(fallback.Speed()), 300);
     }
 
     void placementAfterStart()
     {
         QWidget *frontFrame = frameOf(front);
-        QWidget *controlFrame = frameOf(shell.frame->controller());
+        QWidget *controlFrame = frameOf(shell->frame->controller());
         QWidget *sideFrame = frameOf(side);
         QCOMPARE(frontFrame->pos(), QPoint(0, 0));
         QCOMPARE(controlFrame->pos(), QPoint(0, frontFrame->height()));
@@ -218,11 +220,11 @@ private Q_SLOTS:
             QVERIFY(w->isVisible());
         // Design sizes, and a main frame that shows all three.
         QCOMPARE(front->size(), QSize(px(7290), px(2340)));
-        QCOMPARE(shell.frame->controller()->size(), QSize(px(4335), px(2715)));
+        QCOMPARE(shell->frame->controller()->size(), QSize(px(4335), px(2715)));
         QCOMPARE(side->size(), QSize(px(4845), px(2715)));
         const QRect all = frontFrame->geometry() | controlFrame->geometry() | sideFrame->geometry();
-        QVERIFY(QRect(QPoint(0, 0), shell.frame->mdiArea->viewport()->size()).contains(all) ||
-                QRect(QPoint(0, 0), shell.frame->mdiArea->size()).contains(all));
+        QVERIFY(QRect(QPoint(0, 0), shell->frame->mdiArea->viewport()->size()).contains(all) ||
+                QRect(QPoint(0, 0), shell->frame->mdiArea->size()).contains(all));
     }
 
     // Lit text shows only through the grid's dots: one pixel in every 2 x 2
