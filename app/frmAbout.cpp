@@ -3,17 +3,16 @@
 #include "app/apptitle.h"
 #include "app/art.h"
 #include "app/clicklabel.h"
+#include "app/dialogframe.h"
 #include "app/labelbutton.h"
 #include "app/shape.h"
 #include "app/units.h"
 #include "app/weblinks.h"
 
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 namespace {
 
@@ -33,9 +32,7 @@ QPlainTextEdit *makeText(const char *name, const QRect &twips, bool scrolls, QWi
 
 } // namespace
 
-frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
+frmAbout::frmAbout(QWidget *parent) : QDialog(parent, FixedDialogFlags)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("關於"));
@@ -83,8 +80,7 @@ frmAbout::frmAbout(QWidget *parent)
                             QStringLiteral("shpOK"), {4500, 5700, 1215, 240}, this);
     connect(lblOK, &LabelButton::clicked, this, &QDialog::accept);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 // White, with the splash picture from the top-left corner.

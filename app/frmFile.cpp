@@ -1,5 +1,6 @@
 #include "app/frmFile.h"
 
+#include "app/dialogframe.h"
 #include "app/frmMDI.h"
 #include "app/labelbutton.h"
 #include "app/settings.h"
@@ -9,26 +10,18 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTimer>
 
 frmFile::frmFile(Settings &settings, const QString &programDir, frmMDI &mdi)
-    : QDialog(&mdi, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                        Qt::WindowCloseButtonHint),
-      settings(settings), programDir(programDir), mdi(mdi)
+    : QDialog(&mdi, FixedDialogFlags), settings(settings), programDir(programDir), mdi(mdi)
 {
     setObjectName(QStringLiteral("frmFile"));
     setWindowTitle(QStringLiteral("選擇資料檔"));
-    setFixedSize(px(3015), px(3240));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setWhiteFixedSize(this, 3015, 3240);
 
     lblMsg = new QLabel(QStringLiteral("於程式目錄下儲存的 LV3 資料檔..."), this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
@@ -53,8 +46,7 @@ frmFile::frmFile(Settings &settings, const QString &programDir, frmMDI &mdi)
     for (const QString &name : fleFile)
         lstData->addItem(readLv3FirstLine(dir.filePath(name)));
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void frmFile::choose()

@@ -1,5 +1,6 @@
 #include "app/frmOption.h"
 
+#include "app/dialogframe.h"
 #include "app/fonts.h"
 #include "app/frmMDI.h"
 #include "app/labelbutton.h"
@@ -12,12 +13,10 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScreen>
 #include <QScrollBar>
 
 namespace {
@@ -46,17 +45,11 @@ QStringList offeredFaces()
 } // namespace
 
 frmOption::frmOption(Settings &settings, frmMDI *mdi, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      settings(settings), mdi(mdi)
+    : QDialog(parent, FixedDialogFlags), settings(settings), mdi(mdi)
 {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("系統微調"));
-    setFixedSize(px(4680), px(3315));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setWhiteFixedSize(this, 4680, 3315);
 
     Frame1 = new QGroupBox(QStringLiteral("模擬速度"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -110,8 +103,7 @@ frmOption::frmOption(Settings &settings, frmMDI *mdi, QWidget *parent)
     connect(lblOK, &LabelButton::clicked, this, &frmOption::confirm);
     connect(lblCancel, &LabelButton::clicked, this, &QDialog::reject);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 // The signs are looked up when needed: they may come after the dialog.

@@ -2,12 +2,11 @@
 
 #include "app/apptitle.h"
 #include "app/art.h"
+#include "app/dialogframe.h"
 #include "app/shape.h"
 #include "app/units.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -63,8 +62,7 @@ frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::Dialog)
     lblBeta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblBeta->setGeometry(twipRect(2700, 375, 3090, 240));
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void frmSplash::setProgress(qint64 scanned, qint64 total)

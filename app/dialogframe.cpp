@@ -1,0 +1,21 @@
+#include "app/dialogframe.h"
+
+#include "app/units.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+void setWhiteFixedSize(QWidget *window, int widthTwips, int heightTwips)
+{
+    window->setFixedSize(px(widthTwips), px(heightTwips));
+    window->setAutoFillBackground(true);
+    QPalette white = window->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window->setPalette(white);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
