@@ -4,8 +4,8 @@
 
 // The dialogs' common frame: fixed size, no minimise or maximise buttons,
 // centred on the screen.
-inline constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+inline constexpr Qt::WindowFlags FixedDialogFlags =
+    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // Fixes the window at its client size (twips) on a white background.
 void setWhiteFixedSize(QWidget *window, int widthTwips, int heightTwips);

@@ -114,10 +114,17 @@ public:
             return false;
         if (!QTest::qWaitFor([this] { return log().contains("OK"); }, 20000))
             return false;
-        windowId = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Lumivane$"})
-                       .section('\n', 0, 0);
-        return !windowId.isEmpty() &&
-               QProcess::execute("xdotool", {"windowfocus", "--sync", windowId}) == 0;
+        // The window takes the keyboard once it is mapped; a busy machine may
+        // need a few tries.
+        const auto focused = [this] {
+            windowId =
+                xdotool({"search", "--onlyvisible", "--name", "^Lumivane$"}).section('\n', 0, 0);
+            if (windowId.isEmpty())
+                return false;
+            xdotool({"windowfocus", windowId});
+            return xdotool({"getwindowfocus"}) == windowId;
+        };
+        return QTest::qWaitFor(focused, 30000);
     }
 
     ~Session()
@@ -140,6 +147,8 @@ public:
     static QString xdotool(const QStringList &args)
     {
         QProcess tool;
+        tool.setProcessChannelMode(QProcess::SeparateChannels);
+        tool.setStandardErrorFile(QProcess::nullDevice());
         tool.start("xdotool", args);
         tool.waitForFinished(20000);
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
