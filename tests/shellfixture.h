@@ -69,10 +69,12 @@ struct Shell
         return *frame;
     }
 
-    void freezeTimers()
+    void freezeTimers() { freezeTimersOf(frame.get()); }
+
+    static void freezeTimersOf(QObject *root)
     {
         static TimerFreezer freezer;
-        for (QTimer *timer : frame->findChildren<QTimer *>())
+        for (QTimer *timer : root->findChildren<QTimer *>())
             timer->installEventFilter(&freezer);
     }
 

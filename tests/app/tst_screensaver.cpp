@@ -21,13 +21,6 @@ int litPixels(const QImage &image, const QRect &area)
     return lit;
 }
 
-void freeze(QObject *root)
-{
-    static Shell::TimerFreezer freezer;
-    for (QTimer *timer : root->findChildren<QTimer *>())
-        timer->installEventFilter(&freezer);
-}
-
 } // namespace
 
 class tst_ScreenSaver : public QObject
@@ -56,8 +49,8 @@ private Q_SLOTS:
         QVERIFY(shell->settings->save(SettingKey::Speed, "500"));
         saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
         QVERIFY(saver->start());
-        freeze(saver.get());
-        freeze(saver->simulator());
+        Shell::freezeTimersOf(saver.get());
+        Shell::freezeTimersOf(saver->simulator());
         saver->resize(1280, 720);
         saver->show();
     }

@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(front->tmrMove->isActive());
     }
 
-    void wipeTicksByspeed_data()
+    void wipeTicksBySpeed_data()
     {
         QTest::addColumn<int>("speed");
         QTest::addColumn<int>("frontTicks");
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QTest::newRow("zero steps by one twip") << 0 << 7140 << 4600;
     }
 
-    void wipeTicksByspeed()
+    void wipeTicksBySpeed()
     {
         QFETCH(int, speed);
         QFETCH(int, frontTicks);
