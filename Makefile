@@ -12,8 +12,12 @@ FUZZ_SECONDS ?= 60
 run: build
 	./$(BUILD_DIR)/lumivane
 
+# ctest prints a skipped test's reason only to its log: show them.
+CTEST := ctest --output-on-failure --no-tests=error --timeout 600 --parallel $(JOBS)
+SHOW_SKIPS := grep -h '^SKIP:' Testing/Temporary/LastTest.log || true
+
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CTEST); status=$$?; $(SHOW_SKIPS); exit $$status
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -30,8 +34,9 @@ sanitize: deps
 	@cmake --preset asan >/dev/null
 	cmake --build $(ASAN_DIR) --parallel $(JOBS)
 	cd $(ASAN_DIR) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure --parallel $(JOBS)
+	  $(CTEST); status=$$?; $(SHOW_SKIPS); exit $$status
 
 # A bounded libFuzzer run over the LV3 reader (clang), from the seed corpus
 # kept in fuzz/corpus; a crash, a hang or a leak fails it.
@@ -39,7 +44,8 @@ fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
 	rm -rf $(FUZZ_DIR)/corpus && mkdir -p $(FUZZ_DIR)/corpus
-	$(FUZZ_DIR)/lv3_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
+	  $(FUZZ_DIR)/lv3_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus fuzz/corpus
 
 clean:

@@ -12,8 +12,8 @@ packages=(
   xvfb xauth xdotool
   # the installation test checks the desktop entry
   desktop-file-utils
-  # the fuzz run: clang with libFuzzer
-  clang libclang-rt-14-dev
+  # the fuzz run: clang with libFuzzer, and the symbolizer for its reports
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()
@@ -30,6 +30,8 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo=sudo
 fi
 echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# A fresh machine may still be running its own package updates: wait for
+# the package lock rather than fail.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

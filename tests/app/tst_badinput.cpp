@@ -136,6 +136,8 @@ private Q_SLOTS:
         QVERIFY(shell.logLines().contains("Reading Input Data..."));
         frmFile picker(*shell.settings, shell.programDir.path(), frame);
         QCOMPARE(picker.lstData->count(), picker.fleFile.size());
+        const bool aFile = kind != u"directory" && kind != u"missing";
+        QCOMPARE(picker.fleFile.contains("x.lv3"), aFile);
     }
 
     void garbageSettingsFileStillStarts()

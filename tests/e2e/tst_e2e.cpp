@@ -108,7 +108,7 @@ public:
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setStandardErrorFile(home.filePath("stderr.log"));
         program.start(dir.filePath("program/lumivane"), {"--log", logPath()});
         if (!program.waitForStarted(10000))
             return false;
@@ -129,9 +129,37 @@ public:
 
     ~Session()
     {
-        program.terminate();
-        if (!program.waitForFinished(5000))
-            program.kill();
+        if (program.state() == QProcess::NotRunning)
+            return;
+        program.kill();
+        program.waitForFinished(5000);
+    }
+
+    // Ends the program as a user would, through its menu (系統 › 離開), and
+    // says what went wrong, if anything: a program that had already ended, one
+    // that did not end, an exit code other than 0, or a sanitizer's report.
+    QString finish()
+    {
+        if (program.state() != QProcess::Running)
+            return QStringLiteral("the program had ended: ") + errors();
+        type({"alt+s", "x"});
+        if (!program.waitForFinished(30000))
+            return QStringLiteral("the program did not end from its menu");
+        if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+            return QStringLiteral("the program ended with code %1: ").arg(program.exitCode()) +
+                   errors();
+        const QString text = errors();
+        for (const char *report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
+            if (text.contains(QLatin1String(report)))
+                return text;
+        }
+        return {};
+    }
+
+    QString errors() const
+    {
+        QFile file(home.filePath("stderr.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     QString logPath() const { return home.filePath("watch.log"); }
@@ -186,7 +214,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (QGuiApplication::platformName() != u"xcb")
-            QSKIP("needs an X display (run through run-under-xvfb.sh)");
+            QFAIL("needs an X display: run it through run-under-xvfb.sh");
     }
 
     void keyboardSessions_data()
@@ -226,21 +254,21 @@ private Q_SLOTS:
         session.type(keys);
         QVERIFY2(QTest::qWaitFor([&] { return inOrder(session.log(), lines); }, 20000),
                  qPrintable(session.log().join('\n')));
-        if (!signsLit)
-            return;
-
-        // Once the wipe is over, the text stands lit on the signs, and only
-        // through the dot grid: no lit pixel touches another.
-        Dots dots;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const Dots before = countDots(screenshot());
-                QTest::qWait(300);
-                dots = countDots(screenshot());
-                return dots.lit > 800 && dots.lit == before.lit;
-            },
-            20000));
-        QCOMPARE(dots.touching, 0);
+        if (signsLit) {
+            // Once the wipe is over, the text stands lit on the signs, and
+            // only through the dot grid: no lit pixel touches another.
+            Dots dots;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const Dots before = countDots(screenshot());
+                    QTest::qWait(300);
+                    dots = countDots(screenshot());
+                    return dots.lit > 800 && dots.lit == before.lit;
+                },
+                20000));
+            QCOMPARE(dots.touching, 0);
+        }
+        QCOMPARE(session.finish(), QString());
     }
 
     void winterploverShowsTheWatcher()
@@ -254,6 +282,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return whitePixels(screenshot()) > whiteBefore + 20000; },
                                 20000));
         QVERIFY(!session.log().contains("Reading Input Data..."));
+        QCOMPARE(session.finish(), QString());
     }
 };
 

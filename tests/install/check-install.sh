@@ -11,7 +11,7 @@ prefix=$work/prefix
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+timeout 300 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in lib/lumivane/lumivane lib/lumivane/default.lv3 lib/lumivane/night.lv3 \
          lib/lumivane/airport.lv3 lib/lumivane/HELP/index.htm \
@@ -31,7 +31,7 @@ grep -q '^Icon=lumivane$' "$prefix/share/applications/lumivane.desktop" || fail 
 mkdir -p "$work/config" "$work/runtime" "$work/elsewhere"
 chmod 700 "$work/runtime"
 cd "$work/elsewhere"
-version=$("$prefix/bin/lumivane" --version)
+version=$(timeout 30 "$prefix/bin/lumivane" --version)
 [[ $version == lumivane* ]] || fail "--version printed: $version"
 XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
   timeout 60 "$prefix/bin/lumivane" --quit-after-start --log "$work/watch.log" \
