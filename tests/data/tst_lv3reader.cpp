@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -496,16 +497,36 @@ private Q_SLOTS:
         QCOMPARE(read.error->number, 75);
     }
 
+    // A file its reader may not read gives error 70. Root reads every
+    // file, so as root the read runs in a child process that has given up
+    // root for the "nobody" user.
     void unreadableFile()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file; the permission check cannot fail");
         QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(
+            dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ExeOther | QFileDevice::ExeGroup));
         const QString path = writeFile(dir, "locked.lv3", lv3({}));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-        const Lv3Contents read = readLv3File(path);
-        QVERIFY(read.error);
-        QCOMPARE(read.error->number, 70);
+        if (::geteuid() != 0) {
+            const Lv3Contents read = readLv3File(path);
+            QVERIFY(read.error);
+            QCOMPARE(read.error->number, 70);
+            return;
+        }
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            constexpr uid_t Nobody = 65534;
+            if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                ::_exit(2);
+            const Lv3Contents read = readLv3File(path);
+            ::_exit(read.error && read.error->number == 70 ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 };
 
