@@ -14,6 +14,14 @@ void setWhiteFixedSize(QWidget *window, int widthTwips, int heightTwips)
     window->setPalette(white);
 }
 
+QFont tahomaFont(bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(fontPixels(9));
+    font.setBold(bold);
+    return font;
+}
+
 void centreOnScreen(QWidget *window)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())

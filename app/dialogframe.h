@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 // The dialogs' common frame: fixed size, no minimise or maximise buttons,
@@ -11,3 +12,6 @@ inline constexpr Qt::WindowFlags FixedDialogFlags =
 void setWhiteFixedSize(QWidget *window, int widthTwips, int heightTwips);
 
 void centreOnScreen(QWidget *window);
+
+// The 9-point Tahoma of the splash and the about box.
+QFont tahomaFont(bool bold = false);

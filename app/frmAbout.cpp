@@ -41,10 +41,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent, FixedDialogFlags)
 
     lblBeta = new QLabel(editionLine(), this);
     lblBeta->setObjectName(QStringLiteral("lblBeta"));
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(fontPixels(9));
-    tahoma.setBold(true);
-    lblBeta->setFont(tahoma);
+    lblBeta->setFont(tahomaFont(true));
     lblBeta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblBeta->setGeometry(twipRect(2700, 300, 3090, 240));
 

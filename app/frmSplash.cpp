@@ -10,18 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QFont tahoma(bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(fontPixels(9));
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
-
 frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -35,7 +23,7 @@ frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::Dialog)
 
     lbl = new QLabel(QStringLiteral("啟動中..."), this);
     lbl->setObjectName(QStringLiteral("lbl"));
-    lbl->setFont(tahoma());
+    lbl->setFont(tahomaFont());
     lbl->move(px(1425), px(3150));
     lbl->adjustSize();
 
@@ -52,13 +40,13 @@ frmSplash::frmSplash(QWidget *parent) : QWidget(parent, Qt::Dialog)
 
     lblRights = new QLabel(QStringLiteral("© 2026 Lumivane 專案 · 自由軟件，歡迎分享"), this);
     lblRights->setObjectName(QStringLiteral("lblRights"));
-    lblRights->setFont(tahoma());
+    lblRights->setFont(tahomaFont());
     lblRights->setAlignment(Qt::AlignCenter);
     lblRights->setGeometry(twipRect(75, 3525, 5790, 240));
 
     lblBeta = new QLabel(editionLine(), this);
     lblBeta->setObjectName(QStringLiteral("lblBeta"));
-    lblBeta->setFont(tahoma(true));
+    lblBeta->setFont(tahomaFont(true));
     lblBeta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblBeta->setGeometry(twipRect(2700, 375, 3090, 240));
 

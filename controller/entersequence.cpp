@@ -33,6 +33,13 @@ const QString BadDestination = QStringLiteral("BAD DESTINATION");
 constexpr int NarrowWidth = 5155; // the four text labels beside a route number
 constexpr int WideWidth = 6840;   // the four text labels across the whole sign
 
+// The hidden words, in the order they are tested.
+constexpr char16_t WinterPlover[] = u"WINTERPLOVER";
+constexpr char16_t MoonKite[] = u"MOONKITE";
+constexpr char16_t Paperly[] = u"PAPERLY";
+constexpr char16_t Dot[] = u"DOT";
+constexpr char16_t Clock[] = u"CLOCK";
+
 void setWidths(frmFront &f, int twips)
 {
     for (QLabel *label : {f.lblText1, f.lblText2, f.lblText4, f.lblText5})
@@ -77,7 +84,7 @@ void frmControl::LoadNum(const QString &code)
 // the keyed text and the entry state stay as they were.
 bool frmControl::runSpecialCommand(const QString &text)
 {
-    if (text == u"WINTERPLOVER") {
+    if (text == WinterPlover) {
         QWidget *watcher = frameOf(&debug);
         watcher->show();
         watcher->resize(watcher->width(), px(3000));
@@ -86,22 +93,22 @@ bool frmControl::runSpecialCommand(const QString &text)
         watcher->move(watcher->x(), px(3000));
         return true;
     }
-    if (text == u"MOONKITE") {
+    if (text == MoonKite) {
         frmAbout about(&mdi);
         about.showEaster();
         about.exec();
         return true;
     }
-    if (text == u"PAPERLY")
+    if (text == Paperly)
         return true;
-    if (text == u"DOT") {
+    if (text == Dot) {
         mdi.setWindowTitle(bannerTitle());
         // The name the desktop shows for the program when it stands for it
         // as a task (its icon text), not a suffix on every window's title.
         mdi.setWindowIconText(bannerTitle() + QStringLiteral("~~ 哈哈!:P"));
         return true;
     }
-    if (text == u"CLOCK") {
+    if (text == Clock) {
         if (!tmrClock->isActive())
             tmrClock->start();
         return true;
@@ -134,10 +141,11 @@ void frmControl::enter()
 
 bool frmControl::isSpecialWord(const QString &text)
 {
-    static const QStringList Words = {QStringLiteral("WINTERPLOVER"), QStringLiteral("MOONKITE"),
-                                      QStringLiteral("PAPERLY"), QStringLiteral("DOT"),
-                                      QStringLiteral("CLOCK")};
-    return Words.contains(text);
+    for (const char16_t *word : {WinterPlover, MoonKite, Paperly, Dot, Clock}) {
+        if (text == word)
+            return true;
+    }
+    return false;
 }
 
 void frmControl::runEnter()
