@@ -1,13 +1,13 @@
 #include "app/entry.h"
 
-#include "app/apptitle.h"
+#include "widgets/apptitle.h"
 #include "app/commandline.h"
-#include "app/fonts.h"
+#include "widgets/fonts.h"
 #include "app/frmMDI.h"
 #include "app/frmOption.h"
 #include "app/runmode.h"
 #include "app/screensaver.h"
-#include "app/settings.h"
+#include "widgets/settings.h"
 #include "app/singleinstance.h"
 
 #include <QApplication>
@@ -67,7 +67,11 @@ int runLumivane(int argc, char **argv)
 
     Settings settings;
     if (mode == RunMode::Configure) {
-        frmOption options(settings, nullptr);
+        frmOption options(settings);
+        QObject::connect(&options, &frmOption::storeFailed, &options, [&options](const QString &why) {
+            QMessageBox::warning(&options, options.windowTitle(),
+                                 QStringLiteral("設定無法儲存（%1）。").arg(why));
+        });
         options.load();
         return app.exec();
     }

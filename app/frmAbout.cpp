@@ -1,12 +1,12 @@
 #include "app/frmAbout.h"
 
-#include "app/apptitle.h"
-#include "app/art.h"
-#include "app/clicklabel.h"
-#include "app/dialogframe.h"
-#include "app/labelbutton.h"
-#include "app/shape.h"
-#include "app/units.h"
+#include "widgets/apptitle.h"
+#include "widgets/art.h"
+#include "widgets/clicklabel.h"
+#include "widgets/dialogframe.h"
+#include "widgets/labelbutton.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 #include "app/weblinks.h"
 
 #include <QDesktopServices>

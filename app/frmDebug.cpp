@@ -1,6 +1,6 @@
 #include "app/frmDebug.h"
 
-#include "app/units.h"
+#include "widgets/units.h"
 
 #include <QCoreApplication>
 #include <QFile>

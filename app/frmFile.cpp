@@ -1,12 +1,10 @@
 #include "app/frmFile.h"
 
-#include "app/dialogframe.h"
-#include "app/frmMDI.h"
-#include "app/labelbutton.h"
-#include "app/settings.h"
-#include "app/units.h"
-#include "controller/frmControl.h"
 #include "data/lv3reader.h"
+#include "widgets/dialogframe.h"
+#include "widgets/labelbutton.h"
+#include "widgets/settings.h"
+#include "widgets/units.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,8 +14,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-frmFile::frmFile(Settings &settings, const QString &programDir, frmMDI &mdi)
-    : QDialog(&mdi, FixedDialogFlags), settings(settings), programDir(programDir), mdi(mdi)
+frmFile::frmFile(Settings &settings, const QString &programDir, QWidget *parent)
+    : QDialog(parent, FixedDialogFlags), settings(settings), programDir(programDir)
 {
     setObjectName(QStringLiteral("frmFile"));
     setWindowTitle(QStringLiteral("選擇資料檔"));
@@ -59,20 +57,14 @@ void frmFile::choose()
         return;
     QScopedValueRollback<bool> busy(choosing, true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The simulator follows the stored file name: it reads the file and
+    // starts its signs afresh; there is no last code to replay.
     const QString name = fleFile[row];
-    bool stored = settings.save(SettingKey::LastFile, name);
-    stored = settings.save(SettingKey::LastCode, QString()) && stored;
-    stored = settings.save(SettingKey::LastDest, QString()) && stored;
-    if (!stored)
-        mdi.reportUnsaved();
-    frmControl *control = mdi.controller();
-    control->loadRoutes(nullptr);
-    for (int i = 0; i < frmControl::CellCount; ++i)
-        control->setCell(i, QString());
-    control->tmrRoll->stop();
+    settings.save(SettingKey::LastFile, name);
+    settings.save(SettingKey::LastCode, QString());
+    settings.save(SettingKey::LastDest, QString());
     QApplication::restoreOverrideCursor();
     accept();
-    mdi.restartFront();
 }
 
 void frmFile::keyPressEvent(QKeyEvent *event)

@@ -7,17 +7,16 @@ class LabelButton;
 class QLabel;
 class QListWidget;
 class Settings;
-class frmMDI;
 
 // The data file picker: the LV3 files of the program's directory, listed by
-// their first line (the data set's title). Choosing one switches the whole
-// simulator over to it.
+// their first line (the data set's title). Choosing one stores it as the
+// data file, and the simulator switches over to it.
 class frmFile : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmFile(Settings &settings, const QString &programDir, frmMDI &mdi);
+    frmFile(Settings &settings, const QString &programDir, QWidget *parent = nullptr);
 
     // Switches over to the file at the selected position; nothing when no
     // entry is selected.
@@ -35,6 +34,5 @@ protected:
 private:
     Settings &settings;
     QString programDir;
-    frmMDI &mdi;
     bool choosing = false;
 };

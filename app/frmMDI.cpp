@@ -1,20 +1,23 @@
 #include "app/frmMDI.h"
 
-#include "app/apptitle.h"
-#include "app/clicklabel.h"
+#include "widgets/apptitle.h"
+#include "widgets/clicklabel.h"
 #include "app/frmAbout.h"
 #include "app/frmDebug.h"
 #include "app/frmFile.h"
 #include "app/frmOption.h"
 #include "app/frmSplash.h"
 #include "app/helpfolder.h"
-#include "app/mdiwindow.h"
-#include "app/settings.h"
-#include "app/units.h"
 #include "app/weblinks.h"
 #include "controller/frmControl.h"
+#include "data/lv3reader.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
+#include "widgets/apptitle.h"
+#include "widgets/clicklabel.h"
+#include "widgets/mdiwindow.h"
+#include "widgets/settings.h"
+#include "widgets/units.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -61,8 +64,58 @@ frmMDI::frmMDI(Settings &settings, const QString &programDir, const Options &opt
             std::fprintf(stderr, "lumivane: %s\n", qPrintable(error));
     }
 
-    controlWindow = new frmControl(settings, programDir, *this, *debugWindow);
+    controlWindow = new frmControl(settings, programDir);
     addWindow(controlWindow, false)->hide();
+    connectController();
+    connect(&settings, &Settings::saveFailed, this, &frmMDI::reportUnsaved);
+    connect(&settings, &Settings::changed, this, [this](SettingKey key, const QString &value) {
+        if (key == SettingKey::LastFile)
+            switchDataFile(value);
+    });
+}
+
+// The controller reports; the frame shows its lines, header and errors, and
+// carries out the hidden words that act on the frame.
+void frmMDI::connectController()
+{
+    frmControl *control = controlWindow;
+    connect(control, &frmControl::watcherLine, debugWindow, &frmDebug::PT);
+    connect(control, &frmControl::loadStarted, this, [this] { frameOf(debugWindow)->hide(); });
+    connect(control, &frmControl::headerLoaded, this, [this](const Lv3Header &header) {
+        Title = header.title;
+        Author = header.author;
+        Copyright = header.copyright;
+        VersionNo = header.versionNo;
+    });
+    connect(control, &frmControl::loadFailed, this,
+            [this](const LvError &error, const QString &remedy) {
+                ShowErr(QString::number(error.number), error.description, remedy);
+            });
+    connect(control, &frmControl::watcherRequested, this, &frmMDI::showWatcher);
+    connect(control, &frmControl::hiddenTextRequested, this, [this] {
+        frmAbout about(this);
+        about.showEaster();
+        about.exec();
+    });
+    connect(control, &frmControl::bannerRequested, this, [this] {
+        setWindowTitle(bannerTitle());
+        // The name the desktop shows for the program when it stands for it
+        // as a task (its icon text), not a suffix on every window's title.
+        setWindowIconText(bannerTitle() + QStringLiteral("~~ 哈哈!:P"));
+    });
+    connect(control, &frmControl::clockShown, this, [this](const QString &time) {
+        setWindowTitle(applicationTitle() + QStringLiteral(" - ") + time);
+    });
+}
+
+void frmMDI::showWatcher()
+{
+    QWidget *watcher = frameOf(debugWindow);
+    watcher->show();
+    watcher->resize(watcher->width(), px(3000));
+    watcher->resize(px(5790), watcher->height());
+    watcher->move(px(5500), watcher->y());
+    watcher->move(watcher->x(), px(3000));
 }
 
 frmMDI::~frmMDI() = default;
@@ -194,8 +247,7 @@ void frmMDI::ShowErr(const QString &number, const QString &description, const QS
 void frmMDI::chooseFace(ControllerFace face)
 {
     const bool deric = face == ControllerFace::Deric;
-    if (!settings.save(SettingKey::Controller, deric ? QStringLiteral("1") : QStringLiteral("0")))
-        reportUnsaved();
+    settings.save(SettingKey::Controller, deric ? QStringLiteral("1") : QStringLiteral("0"));
     mnuEric->setChecked(!deric);
     mnuDeric->setChecked(deric);
     controlWindow->setFace(face);
@@ -203,14 +255,14 @@ void frmMDI::chooseFace(ControllerFace face)
 
 void frmMDI::openOptions()
 {
-    auto *dialog = new frmOption(settings, this, this);
+    auto *dialog = new frmOption(settings, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->load();
 }
 
 void frmMDI::openFilePicker()
 {
-    auto *dialog = new frmFile(settings, programDir, *this);
+    auto *dialog = new frmFile(settings, programDir, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
@@ -226,6 +278,15 @@ void frmMDI::openAboutData()
     frmAbout about(this);
     about.showDataSet(Title, Author, VersionNo, Copyright);
     about.exec();
+}
+
+// The whole simulator moves over to another data file: its routes are read,
+// the display emptied, and the front sign starts afresh with its sweep.
+void frmMDI::switchDataFile(const QString &fileName)
+{
+    controlWindow->loadRoutes(fileName);
+    controlWindow->clearDisplay();
+    restartFront();
 }
 
 void frmMDI::restartFront()
@@ -266,9 +327,8 @@ bool frmMDI::startUp()
     if (closed)
         return false;
     show();
-    if (!settings.save(SettingKey::Directory, programDir))
-        reportUnsaved();
-    if (settings.value(SettingKey::Controller) == u"1")
+    settings.save(SettingKey::Directory, programDir);
+    if (settings.dericFace())
         chooseFace(ControllerFace::Deric);
     frameOf(debugWindow)->hide();
     QCoreApplication::processEvents();
@@ -276,7 +336,12 @@ bool frmMDI::startUp()
         return false;
 
     frameOf(controlWindow)->show();
-    controlWindow->loadRoutes(splashWindow);
+    {
+        const QMetaObject::Connection progress =
+            connect(controlWindow, &frmControl::loadProgress, splashWindow, &frmSplash::setProgress);
+        controlWindow->loadRoutes(settings.value(SettingKey::LastFile));
+        disconnect(progress);
+    }
     if (closed)
         return false;
 
@@ -291,21 +356,26 @@ bool frmMDI::startUp()
     return true;
 }
 
-void frmMDI::startUnseen()
-{
-    controlWindow->loadRoutes(nullptr);
-    createSigns();
-}
-
 // The signs start their animations as they are created, so they come after
 // the route data is in.
 void frmMDI::createSigns()
 {
+    frameOf(controlWindow)->show();
     sideWindow = new frmSide(settings);
-    frontWindow = new frmFront(settings, *controlWindow, *sideWindow);
+    frontWindow = new frmFront(settings, *sideWindow);
     addWindow(frontWindow, false)->show();
     addWindow(sideWindow, false)->show();
     controlWindow->attachSigns(frontWindow, sideWindow);
+    connect(frontWindow, &frmFront::firstSweepEnded, this, &frmMDI::replayLastCode);
+}
+
+// At the end of the first start-up sweep the last confirmed code is keyed
+// and confirmed again.
+void frmMDI::replayLastCode()
+{
+    const QString code = settings.value(SettingKey::LastCode);
+    if (!code.isEmpty())
+        controlWindow->replay(code);
 }
 
 void frmMDI::placeWindows()

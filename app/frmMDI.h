@@ -35,10 +35,6 @@ public:
     // everything. False when the frame was closed while it ran.
     bool startUp();
 
-    // The simulator without its frame or splash: the route data and the
-    // signs, for the screen saver to show in its own way.
-    void startUnseen();
-
     // Fills and shows the error panel; a click on its title line hides it.
     void ShowErr(const QString &number, const QString &description, const QString &remedy);
 
@@ -89,6 +85,8 @@ public:
 
     // The front sign window opened anew at the top left, from its start-up.
     void restartFront();
+    // Reads another data file and starts the signs afresh on it.
+    void switchDataFile(const QString &fileName);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -102,8 +100,11 @@ private:
     void buildMenus();
     void buildErrorPanel();
     QMdiSubWindow *addWindow(QWidget *window, bool closable);
+    void connectController();
     void createSigns();
     void placeWindows();
+    void showWatcher();
+    void replayLastCode();
 
     Settings &settings;
     QString programDir;

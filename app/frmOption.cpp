@@ -1,13 +1,10 @@
 #include "app/frmOption.h"
 
-#include "app/dialogframe.h"
-#include "app/fonts.h"
-#include "app/frmMDI.h"
-#include "app/labelbutton.h"
-#include "app/settings.h"
-#include "app/units.h"
-#include "signs/frmFront.h"
-#include "signs/frmSide.h"
+#include "widgets/dialogframe.h"
+#include "widgets/fonts.h"
+#include "widgets/labelbutton.h"
+#include "widgets/settings.h"
+#include "widgets/units.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,8 +41,8 @@ QStringList offeredFaces()
 
 } // namespace
 
-frmOption::frmOption(Settings &settings, frmMDI *mdi, QWidget *parent)
-    : QDialog(parent, FixedDialogFlags), settings(settings), mdi(mdi)
+frmOption::frmOption(Settings &settings, QWidget *parent)
+    : QDialog(parent, FixedDialogFlags), settings(settings)
 {
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("系統微調"));
@@ -106,22 +103,10 @@ frmOption::frmOption(Settings &settings, frmMDI *mdi, QWidget *parent)
     centreOnScreen(this);
 }
 
-// The signs are looked up when needed: they may come after the dialog.
-frmFront *frmOption::front() const
-{
-    return mdi ? mdi->front() : nullptr;
-}
-
-frmSide *frmOption::side() const
-{
-    return mdi ? mdi->side() : nullptr;
-}
-
-// The side sign's face now; on its own, the stored one.
+// The side sign's face: the stored one, which the sign follows.
 QString frmOption::currentFace() const
 {
-    return side() ? side()->lblNo->font().family()
-                  : settings.value(SettingKey::Font, QStringLiteral("Arial"));
+    return settings.sideFace(QStringLiteral("Arial"));
 }
 
 void frmOption::load()
@@ -159,24 +144,11 @@ bool frmOption::confirm()
 {
     // With no face selected, the side sign keeps the one it has.
     const QString face = cobFont->currentIndex() >= 0 ? cobFont->currentText() : currentFace();
-    const int speed = hsrSpeed->value();
-    bool stored = settings.save(SettingKey::Speed, QString::number(speed));
+    // The signs follow the stored values at once.
+    bool stored = settings.save(SettingKey::Speed, QString::number(hsrSpeed->value()));
     stored = settings.save(SettingKey::Font, face) && stored;
-    if (frmFront *sign = front())
-        sign->setSpeed(qint16(speed));
-    if (frmSide *sign = side()) {
-        QFont number = sign->lblNo->font();
-        number.setFamily(face);
-        sign->lblNo->setFont(number);
-    }
-    if (!stored) {
-        if (mdi) {
-            mdi->reportUnsaved();
-        } else {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("設定無法儲存（%1）。").arg(settings.lastError()));
-        }
-    }
+    if (!stored)
+        Q_EMIT storeFailed(settings.lastError());
     accept();
     return stored;
 }

@@ -11,26 +11,22 @@ class QLabel;
 class QLineEdit;
 class QScrollBar;
 class Settings;
-class frmFront;
-class frmSide;
-class frmMDI;
 
 // The options dialog: the sign animation speed and the side sign's font.
-// OK stores both and applies them at once to the main frame's signs (none
-// when the dialog runs on its own, without a main frame).
+// OK stores both; the signs, where there are any, follow the stored values.
 class frmOption : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmOption(Settings &settings, frmMDI *mdi, QWidget *parent = nullptr);
+    explicit frmOption(Settings &settings, QWidget *parent = nullptr);
 
     // Fills the dialog from the settings and the side sign, showing it
     // before the (possibly long) font list is read.
     void load();
 
-    // OK: store, apply, close. False when the settings could not be stored;
-    // the user is told so, and the values still apply to this run.
+    // OK: store and close. False when the settings could not be stored;
+    // storeFailed then says why, and the values still apply to this run.
     bool confirm();
 
     static constexpr int Windows9xSpeed = 300;
@@ -46,6 +42,9 @@ public:
     LabelButton *lblOK = nullptr;
     LabelButton *lblCancel = nullptr;
 
+Q_SIGNALS:
+    void storeFailed(const QString &why);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -53,9 +52,6 @@ private:
     void speedChanged(int value);
     void presetPicked(int position);
     QString currentFace() const;
-    frmFront *front() const;
-    frmSide *side() const;
 
     Settings &settings;
-    frmMDI *mdi;
 };

@@ -1,10 +1,10 @@
 #include "app/frmSplash.h"
 
-#include "app/apptitle.h"
-#include "app/art.h"
-#include "app/dialogframe.h"
-#include "app/shape.h"
-#include "app/units.h"
+#include "widgets/apptitle.h"
+#include "widgets/art.h"
+#include "widgets/dialogframe.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 
 #include <QLabel>
 

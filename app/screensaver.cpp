@@ -1,12 +1,10 @@
 #include "app/screensaver.h"
 
-#include "app/clicklabel.h"
-#include "app/frmMDI.h"
-#include "app/settings.h"
 #include "controller/frmControl.h"
 #include "data/routetable.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
+#include "widgets/settings.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,11 +43,20 @@ bool ScreenSaver::start()
     scratch = std::make_unique<Settings>(scratchDir.filePath(QStringLiteral("Lumivane.ini")));
     for (SettingKey key : {SettingKey::LastFile, SettingKey::Speed, SettingKey::Font})
         scratch->save(key, userSettings.value(key));
-    machine = std::make_unique<frmMDI>(*scratch, programDir, frmMDI::Options{});
-    machine->startUnseen();
-    connect(machine->front(), &frmFront::pictureChanged, this, qOverload<>(&QWidget::update));
+    control = std::make_unique<frmControl>(*scratch, programDir);
+    connect(control.get(), &frmControl::loadFailed, this,
+            [this](const LvError &error, const QString &remedy) {
+                loadError = QStringLiteral("錯誤 %1(%2)\n建議解決辦法：%3")
+                                .arg(error.number)
+                                .arg(error.description, remedy);
+            });
+    control->loadRoutes(scratch->value(SettingKey::LastFile));
+    sideSign = std::make_unique<frmSide>(*scratch);
+    frontSign = std::make_unique<frmFront>(*scratch, *sideSign);
+    control->attachSigns(frontSign.get(), sideSign.get());
+    connect(frontSign.get(), &frmFront::pictureChanged, this, qOverload<>(&QWidget::update));
 
-    const RouteTable &routes = machine->controller()->routes();
+    const RouteTable &routes = control->routes();
     for (qsizetype i = 0; i < routes.size(); ++i) {
         const QString code = routes.text(i, RouteColumn::Code);
         // No key sequence reaches these; a hidden word would act as one.
@@ -70,7 +77,6 @@ void ScreenSaver::showNext()
         return;
     shown = cycle[next % cycle.size()];
     next = (next + 1) % cycle.size();
-    frmControl *control = machine->controller();
     control->setKeyedText(shown);
     control->setEditMode2(true);
     control->enter();
@@ -81,8 +87,8 @@ void ScreenSaver::showNext()
 ScreenSaver::Layout ScreenSaver::layout() const
 {
     Layout at;
-    const frmFront *front = machine->front();
-    const frmSide *side = machine->side();
+    const frmFront *front = frontSign.get();
+    const frmSide *side = sideSign.get();
     at.frontScale = double(width()) / front->width();
     const double frontHeight = front->height() * at.frontScale;
     const double room = height() - frontHeight;
@@ -99,13 +105,11 @@ void ScreenSaver::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (!machine)
+    if (!frontSign)
         return;
-    if (cycle.isEmpty() && !machine->lblErrorTitle->text().isEmpty() &&
-        machine->picError->isVisibleTo(machine.get())) {
+    if (cycle.isEmpty() && !loadError.isEmpty()) {
         painter.setPen(Qt::gray);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                         machine->lblErrorTitle->text() + u'\n' + machine->lblMsg->text());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, loadError);
         return;
     }
     // Drawn to scale without smoothing, so every dot of the grid stays a
@@ -119,8 +123,8 @@ void ScreenSaver::paintEvent(QPaintEvent *)
         sign->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.restore();
     };
-    draw(machine->front(), at.frontAt, at.frontScale);
-    draw(machine->side(), at.sideAt, at.sideScale);
+    draw(frontSign.get(), at.frontAt, at.frontScale);
+    draw(sideSign.get(), at.sideAt, at.sideScale);
 }
 
 void ScreenSaver::keyPressEvent(QKeyEvent *)

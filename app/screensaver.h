@@ -9,7 +9,9 @@
 #include <memory>
 
 class Settings;
-class frmMDI;
+class frmControl;
+class frmFront;
+class frmSide;
 
 // The screen-saver display: the signs full screen, the front sign across the
 // screen's width and the side sign below it, going through the destinations
@@ -36,7 +38,9 @@ public:
     // the record has one.
     QStringList codes() const { return cycle; }
     QString current() const { return shown; }
-    frmMDI *simulator() const { return machine.get(); }
+    frmControl *controller() const { return control.get(); }
+    frmFront *front() const { return frontSign.get(); }
+    frmSide *side() const { return sideSign.get(); }
 
     // A destination stands this long before the next one comes.
     static constexpr int DwellMs = 12000;
@@ -62,7 +66,11 @@ private:
     QString programDir;
     QTemporaryDir scratchDir;
     std::unique_ptr<Settings> scratch;
-    std::unique_ptr<frmMDI> machine;
+    // An unseen controller and signs; only their pictures are shown.
+    std::unique_ptr<frmControl> control;
+    std::unique_ptr<frmSide> sideSign;
+    std::unique_ptr<frmFront> frontSign;
+    QString loadError; // shown in place of the signs when there is nothing to show
     QStringList cycle;
     qsizetype next = 0;
     QString shown;

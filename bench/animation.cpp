@@ -5,9 +5,9 @@
 //   3. a destination without pages, once wiped in: timer wake-ups per second.
 //
 //   bench_animation [seconds per run]   (default 10)
-#include "app/fonts.h"
+#include "widgets/fonts.h"
 #include "app/frmMDI.h"
-#include "app/settings.h"
+#include "widgets/settings.h"
 #include "controller/frmControl.h"
 #include "signs/frmFront.h"
 

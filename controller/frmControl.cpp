@@ -1,15 +1,12 @@
 #include "controller/frmControl.h"
 
-#include "app/apptitle.h"
-#include "app/art.h"
-#include "app/frmDebug.h"
-#include "app/frmMDI.h"
-#include "app/frmSplash.h"
-#include "app/mdiwindow.h"
-#include "app/settings.h"
-#include "app/units.h"
 #include "controller/keyzone.h"
 #include "data/lv3reader.h"
+#include "data/signpicture.h"
+#include "widgets/apptitle.h"
+#include "widgets/art.h"
+#include "widgets/settings.h"
+#include "widgets/units.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,14 +34,13 @@ int cellLeft(int index)
 
 } // namespace
 
-frmControl::frmControl(Settings &settings, const QString &programDir, frmMDI &mdi, frmDebug &debug,
-                       QWidget *parent)
-    : QWidget(parent), settings(settings), programDir(programDir), mdi(mdi), debug(debug)
+frmControl::frmControl(Settings &settings, const QString &programDir, QWidget *parent)
+    : QWidget(parent), settings(settings), programDir(programDir), keyed(DesignKeyedText)
 {
     setObjectName(QStringLiteral("frmControl"));
     setWindowTitle(QStringLiteral("控制器"));
     // The upper sign lines take the controller's own face.
-    setFont(QFont(QStringLiteral("新細明體")));
+    setFont(QFont(controllerFace()));
     setFixedSize(px(4335), px(2715));
 
     picERIC = new QLabel(this);
@@ -160,13 +156,9 @@ void frmControl::buildKeys()
     imgFE[1] = zone(picDERIC, QStringLiteral("imgFE_1"), 975, 1800, 240, 165);
 }
 
-QString frmControl::keyedText() const
-{
-    return lbl->text();
-}
-
 void frmControl::setKeyedText(const QString &text)
 {
+    keyed = text;
     lbl->setText(text);
     const int shown = int(qMin<qsizetype>(text.size(), RowLength));
     for (int i = 0; i < shown; ++i)
@@ -213,8 +205,14 @@ void frmControl::onFlashTick()
 
 void frmControl::onClockTick()
 {
-    mdi.setWindowTitle(applicationTitle() + QStringLiteral(" - ") +
-                       QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
+    Q_EMIT clockShown(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
+}
+
+void frmControl::clearDisplay()
+{
+    for (int i = 0; i < CellCount; ++i)
+        setCell(i, QString());
+    tmrRoll->stop();
 }
 
 void frmControl::setFace(ControllerFace face)
@@ -238,13 +236,13 @@ void frmControl::setDigitKeysEnabled(bool enabled)
         key->setEnabled(enabled);
 }
 
-void frmControl::loadRoutes(frmSplash *splash)
+void frmControl::loadRoutes(const QString &lastFile)
 {
     QCoreApplication::processEvents();
-    frameOf(&debug)->hide();
-    debug.PT(QStringLiteral("Lumivane Debug Watcher"));
-    debug.PT(rightsLine());
-    debug.PT(QStringLiteral("Starting..."));
+    Q_EMIT loadStarted();
+    PT(QStringLiteral("Lumivane Debug Watcher"));
+    PT(rightsLine());
+    PT(QStringLiteral("Starting..."));
 
     const QString keyed = keyedText();
     for (int i = 0; i < RowLength; ++i)
@@ -252,53 +250,49 @@ void frmControl::loadRoutes(frmSplash *splash)
     table.clear();
     setDigitKeysEnabled(false);
 
-    const QString lastFile = settings.value(SettingKey::LastFile);
+    // A bare name is in the program's directory; a full path stands as is.
     const QString path = QDir(programDir).filePath(lastFile);
-    Lv3Progress progress;
-    if (splash)
-        progress = [splash](qint64 scanned, qint64 total) { splash->setProgress(scanned, total); };
+    const Lv3Progress progress = [this](qint64 scanned, qint64 total) {
+        Q_EMIT loadProgress(scanned, total);
+    };
     Lv3Contents read = readLv3File(path, progress);
 
     if (read.opened)
-        debug.PT(QStringLiteral("Opening LV3 file..."));
+        PT(QStringLiteral("Opening LV3 file..."));
     if (read.header) {
-        debug.PT(QStringLiteral("Reading Headers..."));
-        mdi.Title = read.header->title;
-        mdi.Author = read.header->author;
-        mdi.Copyright = read.header->copyright;
-        mdi.VersionNo = read.header->versionNo;
-        debug.PT(QStringLiteral("Reading LV3 file..."));
+        PT(QStringLiteral("Reading Headers..."));
+        Q_EMIT headerLoaded(*read.header);
+        PT(QStringLiteral("Reading LV3 file..."));
     }
     // The reader keeps the first short lines only; the rest are counted.
     for (const ShortRecord &record : read.shortRecords) {
-        debug.PT(QStringLiteral("Warning: line %1 has %2 of 6 fields; the missing fields are empty")
+        PT(QStringLiteral("Warning: line %1 has %2 of 6 fields; the missing fields are empty")
                      .arg(record.line)
                      .arg(record.fields));
     }
     if (read.shortRecordCount > read.shortRecords.size()) {
-        debug.PT(QStringLiteral("Warning: %1 more lines with missing fields")
+        PT(QStringLiteral("Warning: %1 more lines with missing fields")
                      .arg(read.shortRecordCount - read.shortRecords.size()));
     }
     if (read.invalidChars > 0) {
-        debug.PT(QStringLiteral("Warning: %1 characters are not valid Big5 and show as \uFFFD")
+        PT(QStringLiteral("Warning: %1 characters are not valid Big5 and show as \uFFFD")
                      .arg(read.invalidChars));
     }
     table = std::move(read.routes);
 
     if (!read.error) {
-        debug.PT(QStringLiteral("OK"));
+        PT(QStringLiteral("OK"));
         return;
     }
     const LvError &error = *read.error;
-    debug.PT(QStringLiteral("Error ") + QString::number(error.number));
-    debug.PT(QStringLiteral("Messages returned from Runtime: ") + error.description);
+    PT(QStringLiteral("Error ") + QString::number(error.number));
+    PT(QStringLiteral("Messages returned from Runtime: ") + error.description);
     if (error.number == 53) {
-        mdi.ShowErr(QStringLiteral("53"), error.description,
-                    QStringLiteral("將 ") + lastFile + QStringLiteral(" 放在本程式的主目錄 ") +
-                        QDir::toNativeSeparators(programDir) +
-                        QStringLiteral("，然後重開程式再試一次。"));
+        Q_EMIT loadFailed(error, QStringLiteral("將 ") + lastFile +
+                                     QStringLiteral(" 放在本程式的主目錄 ") +
+                                     QDir::toNativeSeparators(programDir) +
+                                     QStringLiteral("，然後重開程式再試一次。"));
     } else {
-        mdi.ShowErr(QString::number(error.number), error.description,
-                    QStringLiteral("請連同錯誤號碼洽詢程式設計員"));
+        Q_EMIT loadFailed(error, QStringLiteral("請連同錯誤號碼洽詢程式設計員"));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/lverror.h"
 #include "data/routetable.h"
 
 #include <QColor>
@@ -14,11 +15,9 @@ class QKeyEvent;
 class QLabel;
 class QTimer;
 class Settings;
-class frmDebug;
 class frmFront;
-class frmMDI;
 class frmSide;
-class frmSplash;
+struct Lv3Header;
 
 enum class ControllerFace
 {
@@ -27,7 +26,8 @@ enum class ControllerFace
 };
 
 // The controller: a picture of a sign controller's face with its two-row
-// character display. It owns the route table and the keyed text.
+// character display. It owns the route table and the keyed text, drives the
+// signs it is given, and reports to whoever wires it through signals.
 class frmControl : public QWidget
 {
     Q_OBJECT
@@ -36,22 +36,23 @@ public:
     static constexpr int CellCount = 30;
     static constexpr int RowLength = 15;
 
-    frmControl(Settings &settings, const QString &programDir, frmMDI &mdi, frmDebug &debug,
-               QWidget *parent = nullptr);
+    frmControl(Settings &settings, const QString &programDir, QWidget *parent = nullptr);
 
-    // The keyed text lives in the hidden label lbl; every change is copied
+    // The keyed text; the hidden label lbl shows it, every change is copied
     // into the entry row, and a text of 15 or more characters rolls.
-    QString keyedText() const;
+    QString keyedText() const { return keyed; }
     void setKeyedText(const QString &text);
 
     QString cell(int index) const;
     void setCell(int index, const QString &text);
 
-    // Reads the LV3 file named by "LastFile" into the route table, reporting
-    // progress to the splash (when given), lines to the debug watcher and
-    // failures in the main frame's error panel.
-    void loadRoutes(frmSplash *splash);
+    // Reads the LV3 file (a name in the program's directory, or a full path)
+    // into the route table, announcing its progress, its header, watcher
+    // lines and any failure.
+    void loadRoutes(const QString &fileName);
     const RouteTable &routes() const { return table; }
+    // Empties both rows of the display and stops its roll.
+    void clearDisplay();
 
     // The signs this controller drives. Until they are attached, an Enter
     // does its controller part only.
@@ -66,6 +67,9 @@ public:
     // while EditMode2 is set.
     void enter();
     bool isEntering() const { return entering; }
+    // Keys the code and confirms it, as the start-up replays the last code.
+    // An Enter under way finishes first.
+    void replay(const QString &code);
 
     // The words that Enter takes as commands rather than codes.
     static bool isSpecialWord(const QString &text);
@@ -87,9 +91,8 @@ public:
     void feKey();
     void fKey();
 
-    // The display's power state, read from its background colour. The
-    // design colour, which is neither, counts as on.
-    bool displayOff() const;
+    // The display's power state; the design colour counts as on.
+    bool displayOff() const { return !powered; }
     static QColor displayOnColour();
     static QColor displayOffColour();
 
@@ -138,7 +141,7 @@ public:
     QString CurNo;
     QString CurCode;
     QString LastInput; // the last confirmed keyed text, without a "Z"
-    qint16 Found = 0;
+    bool Found = false;
     bool Shifted = false; // set by the shift key, ended by the step key or FE
 
     QTimer *tmrRoll = nullptr;
@@ -149,6 +152,20 @@ public:
 Q_SIGNALS:
     // An Enter operation has come to its end.
     void enterFinished();
+    // One line for the debug watcher.
+    void watcherLine(const QString &line);
+    // The route load starts (the watcher is hidden for it), advances (bytes
+    // scanned of total), has read the data set's header, or failed: the
+    // error with a sentence on what to do about it.
+    void loadStarted();
+    void loadProgress(qint64 scanned, qint64 total);
+    void headerLoaded(const Lv3Header &header);
+    void loadFailed(const LvError &error, const QString &remedy);
+    // The hidden words that act outside the controller.
+    void watcherRequested();    // WINTERPLOVER: show the watcher
+    void hiddenTextRequested(); // MOONKITE: the about box's hidden text
+    void bannerRequested();     // DOT: the banner title
+    void clockShown(const QString &time); // CLOCK: each tick of the caption clock
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -169,19 +186,15 @@ private:
     bool runSpecialCommand(const QString &text);
     void clearEntryRow(bool yieldEach);
     void hideSignContent();
-    void resetFrontPicture(const QString &upperText, const QString &lowerText);
-    QString applyLayoutCodes(const QString &upperText, const QString &lowerText);
-    void leaveNumberOffFront(const QString &lowerText);
-    void fillPages(const QString &upperText, const QString &lowerText);
-    void applyLogoCode();
     void showStatus();
-    void loadSigns();
     void returnToSweep();
+    void setPowered(bool on);
+    void PT(const QString &line) { Q_EMIT watcherLine(line); }
 
     Settings &settings;
     QString programDir;
-    frmMDI &mdi;
-    frmDebug &debug;
+    QString keyed; // the keyed text
+    bool powered = true;
 
     RouteTable table;
     ControllerFace currentFace = ControllerFace::Eric;

@@ -1,7 +1,7 @@
 // The keys of the two controller faces: what a click on each zone does.
 
 #include "controller/frmControl.h"
-#include "controller/keycycles.h"
+#include "data/keycycles.h"
 #include "controller/keyzone.h"
 #include "signs/frmFront.h"
 
@@ -45,9 +45,12 @@ QColor frmControl::displayOffColour()
     return QColor(192, 192, 0);
 }
 
-bool frmControl::displayOff() const
+void frmControl::setPowered(bool on)
 {
-    return picDisplay->palette().color(QPalette::Window) == displayOffColour();
+    powered = on;
+    QPalette panel = picDisplay->palette();
+    panel.setColor(QPalette::Window, on ? displayOnColour() : displayOffColour());
+    picDisplay->setPalette(panel);
 }
 
 void frmControl::digitKey(int n)
@@ -117,7 +120,7 @@ void frmControl::dKey()
 
 bool frmControl::signsMoving() const
 {
-    return front && (front->tmrLoad->isActive() || front->tmrMove->isActive());
+    return front && front->isMoving();
 }
 
 void frmControl::destinationKey(int index)
@@ -133,22 +136,12 @@ void frmControl::nKey() {}
 
 void frmControl::powerKey()
 {
-    if (front && front->tmrLoad->isActive())
+    if (front && front->isSweeping())
         return;
-    const bool turnOn = displayOff();
-    QPalette panel = picDisplay->palette();
-    panel.setColor(QPalette::Window, turnOn ? displayOnColour() : displayOffColour());
-    picDisplay->setPalette(panel);
-    if (!front)
-        return;
-    if (turnOn) {
-        front->tmrMove->start();
-        front->tmrSlash->start();
-    } else {
-        front->tmrMove->stop();
-        front->tmrSlash->stop();
-    }
-    front->setLit(turnOn);
+    const bool turnOn = !powered;
+    setPowered(turnOn);
+    if (front)
+        front->setPower(turnOn);
 }
 
 // A route number on the DERIC+ face has at most five characters.

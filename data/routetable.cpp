@@ -8,6 +8,13 @@ QStringView RouteTable::field(qsizetype record, RouteColumn column) const
     return QStringView(store).sliced(span.offset, span.length);
 }
 
+RouteRecord RouteTable::record(qsizetype index) const
+{
+    return {text(index, RouteColumn::Code), text(index, RouteColumn::D1),
+            text(index, RouteColumn::D2),   text(index, RouteColumn::D3),
+            text(index, RouteColumn::D4),   text(index, RouteColumn::No)};
+}
+
 qsizetype RouteTable::indexOfCode(QStringView code) const
 {
     for (qsizetype i = 0; i < size(); ++i) {

@@ -20,6 +20,14 @@ enum class RouteColumn
 };
 inline constexpr int RouteColumnCount = 7;
 
+// One record's texts, as a lookup finds them.
+struct RouteRecord
+{
+    QString code;
+    QString d1, d2, d3, d4; // Chinese X and Y, English X and Y
+    QString no;             // the route number
+};
+
 // The records of one LV3 file. All field texts are slices of one decoded
 // text, so a table of 100,000 records costs little more than the file's text.
 // Records are always whole: a record line with missing fields gives empty
@@ -45,6 +53,8 @@ public:
     {
         return field(record, column).toString();
     }
+
+    RouteRecord record(qsizetype index) const;
 
     // Index of the first record whose code equals code exactly
     // (case-sensitive, no trimming), or -1.

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as an LV3 file. The reader must never crash,
 // hang or leak, and what it returns must hold together; the destination
 // code grammar then runs over every text it found.
-#include "controller/destcodes.h"
+#include "data/destcodes.h"
 #include "data/lv3reader.h"
 
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "signs/frmFront.h"
 
-#include "app/art.h"
-#include "app/mdiwindow.h"
-#include "app/settings.h"
-#include "app/shape.h"
-#include "app/units.h"
-#include "controller/frmControl.h"
-#include "signs/dotgrid.h"
+#include "data/signpicture.h"
+#include "signs/frmSide.h"
 #include "signs/signcolours.h"
 #include "signs/signlabels.h"
+#include "widgets/art.h"
+#include "widgets/dotgrid.h"
+#include "widgets/settings.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -77,8 +77,8 @@ Shape *makeBar(QWidget *layer, const char *name)
 
 } // namespace
 
-frmFront::frmFront(Settings &settings, frmControl &controller, frmSide &side, QWidget *parent)
-    : QWidget(parent), settings(settings), controller(controller), side(side)
+frmFront::frmFront(Settings &settings, frmSide &side, QWidget *parent)
+    : QWidget(parent), settings(settings), side(side)
 {
     setObjectName(QStringLiteral("frmFront"));
     setWindowTitle(QStringLiteral("前牌顯示"));
@@ -122,8 +122,9 @@ frmFront::frmFront(Settings &settings, frmControl &controller, frmSide &side, QW
 
     applyDesign();
 
-    // Set-up, in order.
-    frameOf(&controller)->show();
+    connect(&settings, &Settings::changed, this, &frmFront::settingChanged);
+
+    // Set-up, in order (whoever creates the sign has shown the controller).
     imgGrid = makeGrid(picLayer2, "imgGrid");
     imgGrid2 = makeGrid(picLayer1, "imgGrid2");
     for (QWidget *w : std::initializer_list<QWidget *>{lblText1, lblText2, lblText3, lblText4,
@@ -157,7 +158,7 @@ void frmFront::applyDesign()
     shpLine2->setTwips({5400, 2100, 60, 15});
     shpLine->show();
     shpLine2->show();
-    for (PageList &list : lst)
+    for (PageList &list : pages)
         list = PageList{};
     tmrLoad->setInterval(FrameInterval);
     StartupDone = false;
@@ -174,6 +175,14 @@ void frmFront::setUp()
     imgKCR2->setPixmap(imgKCROn);
     tmrLoad->start();
     tmrSlash->start();
+}
+
+frmFront::~frmFront() = default;
+
+void frmFront::settingChanged(SettingKey key, const QString &value)
+{
+    if (key == SettingKey::Speed)
+        setSpeed(parseSpeed(value));
 }
 
 void frmFront::restart()
@@ -223,4 +232,115 @@ void frmFront::setLit(bool lit)
     imgMTR2->setPixmap(lit ? imgMTROn : imgMTROff);
     imgKCR1->setPixmap(lit ? imgKCROn : imgKCROff);
     imgKCR2->setPixmap(lit ? imgKCROn : imgKCROff);
+}
+
+void frmFront::setPower(bool on)
+{
+    if (on) {
+        tmrMove->start();
+        tmrSlash->start();
+    } else {
+        tmrMove->stop();
+        tmrSlash->stop();
+    }
+    setLit(on);
+}
+
+bool frmFront::isSweeping() const
+{
+    return tmrLoad->isActive();
+}
+
+bool frmFront::isMoving() const
+{
+    return tmrLoad->isActive() || tmrMove->isActive();
+}
+
+void frmFront::hideContent()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             shpLine, shpLine2, side.shpLine, side.shpLine2, lblText1, lblText2, lblText3,
+             lblText4, lblText5, lblText6})
+        w->hide();
+}
+
+void frmFront::showText()
+{
+    for (QLabel *label : {lblText1, lblText2, lblText3, lblText4, lblText5, lblText6})
+        label->show();
+}
+
+void frmFront::hideNewLayer()
+{
+    picLayer2->hide();
+}
+
+void frmFront::applyPicture(const SignPicture &picture)
+{
+    using namespace signlabels;
+    // A page change that let events run in the middle must not go on with
+    // this new picture.
+    ++pictures;
+    tmrSlash->stop();
+    picLayer2->hide();
+
+    const SignLayout &layout = picture.layout;
+    for (QLabel *label : {lblText1, lblText4}) {
+        setFamily(label, layout.upper.face);
+        setBold(label, layout.upper.bold);
+        setHeight(label, layout.upper.height);
+        setTop(label, layout.upper.top);
+        setWidth(label, layout.upper.width);
+    }
+    setPoints(lblText4, layout.upper.points);
+    setPoints(lblText1, layout.oldUpperPoints);
+    for (QLabel *label : {lblText2, lblText5}) {
+        setPoints(label, layout.lower.points);
+        setTop(label, layout.lower.top);
+        setWidth(label, layout.lower.width);
+    }
+    lblText4->setText(picture.upperText);
+    lblText5->setText(picture.lowerText);
+    if (picture.oldUpperText)
+        lblText1->setText(*picture.oldUpperText);
+    setRouteNumber(picture.frontNumber());
+
+    pages[0] = PageList{};
+    for (const UpperPage &page : picture.upperPages)
+        pages[0].items << page.item;
+    pages[1] = PageList{picture.lowerPages};
+    imgMTR1->setVisible(picture.logo == destcodes::Logo::Mtr);
+    imgKCR1->setVisible(picture.logo == destcodes::Logo::Kcr);
+    Q_EMIT pictureChanged();
+}
+
+void frmFront::wipeIn()
+{
+    tmrLoad->stop();
+    // A sweep tick that ran while the content was hidden may have shown
+    // its bars again.
+    for (Shape *bar : {shpLine, shpLine2, side.shpLine, side.shpLine2})
+        bar->hide();
+    picLayer2->setTwipWidth(0);
+    // A wipe already running starts again with the front layer, so the new
+    // picture is always wiped in rather than shown at once.
+    MovePhase = 0;
+    tmrMove->start();
+}
+
+void frmFront::showBadDestination()
+{
+    picLayer1->hide();
+    picLayer2->show();
+    shpLine->moveTwips(7000, 1425);
+    shpLine2->moveTwips(5400, 2100);
+    setRouteNumber(QString());
+    side.lblNo->hide();
+    side.shpLine->moveTwips(4578, 1800);
+    side.shpLine2->moveTwips(450, 7800);
+    tmrLoad->start();
+    for (Shape *bar : {shpLine, shpLine2, side.shpLine, side.shpLine2})
+        bar->show();
+    side.picLayer->setTwipWidth(SideFullWidth);
+    Q_EMIT pictureChanged();
 }

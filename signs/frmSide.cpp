@@ -1,10 +1,11 @@
 #include "signs/frmSide.h"
 
-#include "app/settings.h"
-#include "app/shape.h"
-#include "app/units.h"
-#include "signs/dotgrid.h"
+#include "data/signpicture.h"
 #include "signs/signcolours.h"
+#include "widgets/dotgrid.h"
+#include "widgets/settings.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 
 #include <QLabel>
 
@@ -45,7 +46,7 @@ frmSide::frmSide(Settings &settings, QWidget *parent) : QWidget(parent)
 
     // Set-up, in order.
     QFont face = lblNo->font();
-    face.setFamily(settings.value(SettingKey::Font, face.family()));
+    face.setFamily(settings.sideFace(face.family()));
     lblNo->setFont(face);
     // Tiles enough to cover the window, whatever its frame adds.
     imgGrid = new DotGrid(twipsOf(width()) / DotGrid::TileTwips + 1,
@@ -55,4 +56,25 @@ frmSide::frmSide(Settings &settings, QWidget *parent) : QWidget(parent)
     lblNo->hide();
     shpLine->lower();
     shpLine2->lower();
+    connect(&settings, &Settings::changed, this, &frmSide::settingChanged);
+}
+
+void frmSide::settingChanged(SettingKey key, const QString &value)
+{
+    if (key != SettingKey::Font)
+        return;
+    QFont face = lblNo->font();
+    face.setFamily(value);
+    lblNo->setFont(face);
+}
+
+void frmSide::applyPicture(const SignPicture &picture)
+{
+    lblNo->setText(picture.routeNumber);
+    picLayer->setTwipWidth(0);
+}
+
+void frmSide::showNumber()
+{
+    lblNo->show();
 }

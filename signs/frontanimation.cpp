@@ -1,14 +1,12 @@
 // The front sign's timed mechanisms: the start-up sweep (tmrLoad), the page
 // change (tmrSlash) and the wipe of a new picture onto both signs (tmrMove).
 
-#include "app/mdiwindow.h"
-#include "app/settings.h"
-#include "app/shape.h"
-#include "app/units.h"
-#include "controller/destcodes.h"
-#include "controller/frmControl.h"
+#include "data/destcodes.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
+#include "widgets/mdiwindow.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -30,14 +28,13 @@ void growLeft(Shape *bar, int s)
     bar->setTwips({r.x() - s, r.y(), r.width() + s, r.height()});
 }
 
-// The index after a list's tag, or 0 when the tag is not an index of the
-// list (tags are written only as decimal text, but the lists may have been
-// refilled while a page change let events run).
-qsizetype nextPage(const PageList &list)
+// The index after the page shown last, or 0 when that is not an index of
+// the list (the lists may have been refilled while a page change let events
+// run).
+int nextPage(const PageList &list)
 {
-    bool ok = false;
-    const qsizetype i = list.tag.toLongLong(&ok) + 1;
-    return ok && i >= 0 && i < list.items.size() ? i : 0;
+    const int i = list.shown + 1;
+    return i >= 0 && i < list.items.size() ? i : 0;
 }
 
 } // namespace
@@ -133,7 +130,7 @@ void frmFront::resetSweep()
         tmrLoad->stop();
         shpLine->setTwipWidth(0);
         shpLine2->setTwipHeight(0);
-        replayLastCode();
+        Q_EMIT firstSweepEnded();
         return;
     }
     // A sweep restarted after a bad destination runs again and again.
@@ -145,38 +142,13 @@ void frmFront::resetSweep()
     side.lblNo->hide();
 }
 
-void frmFront::replayLastCode()
-{
-    const QString code = settings.value(SettingKey::LastCode);
-    if (code.isEmpty())
-        return;
-    // An Enter already under way (this tick ran inside it) would drop the
-    // replay: it follows once that Enter is over.
-    if (controller.isEntering()) {
-        connect(
-            &controller, &frmControl::enterFinished, this, [this, code] { replay(code); },
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-        return;
-    }
-    replay(code);
-}
-
-void frmFront::replay(const QString &code)
-{
-    controller.setKeyedText(code);
-    picLayer2->hide();
-    controller.setKeyedText(code);
-    controller.setEditMode2(true);
-    controller.enter();
-}
-
 void frmFront::onSlashTick()
 {
     if (inSlashTick)
         return;
     QScopedValueRollback<bool> busy(inSlashTick, true);
 
-    if (lst[0].items.isEmpty() && lst[1].items.isEmpty())
+    if (pages[0].items.isEmpty() && pages[1].items.isEmpty())
         return;
     Q_EMIT pictureChanged();
 
@@ -202,23 +174,25 @@ void frmFront::onSlashTick()
         return; // the sign was started afresh, or given a new picture, meanwhile
     picLayer1->show();
 
-    if (!lst[0].items.isEmpty()) {
-        const qsizetype i = nextPage(lst[0]);
-        lst[0].tag = QString::number(i);
-        const destcodes::LogoText page = destcodes::pageLogo(lst[0].items[i]);
+    PageList &upper = pages[0];
+    if (!upper.items.isEmpty()) {
+        const int i = nextPage(upper);
+        upper.shown = i;
+        const destcodes::LogoText page = destcodes::pageLogo(upper.items[i]);
         lblText4->setText(page.text);
         imgMTR1->setVisible(page.logo == destcodes::Logo::Mtr);
         imgKCR1->setVisible(page.logo == destcodes::Logo::Kcr);
-        if (i == lst[0].items.size() - 1)
-            lst[0].tag = QStringLiteral("-1");
+        if (i == upper.items.size() - 1)
+            upper.shown = -1;
         tmrMove->start();
     }
-    if (!lst[1].items.isEmpty()) {
-        const qsizetype i = nextPage(lst[1]);
-        lst[1].tag = QString::number(i);
-        lblText5->setText(lst[1].items[i]);
-        if (i == lst[1].items.size() - 1)
-            lst[1].tag = QStringLiteral("-1");
+    PageList &lower = pages[1];
+    if (!lower.items.isEmpty()) {
+        const int i = nextPage(lower);
+        lower.shown = i;
+        lblText5->setText(lower.items[i]);
+        if (i == lower.items.size() - 1)
+            lower.shown = -1;
         tmrMove->start();
     }
 }
@@ -243,7 +217,7 @@ void frmFront::onMoveTick()
             side.picLayer->setTwipWidth(SideFullWidth);
             picLayer1->hide();
             MovePhase = 0;
-            if (!lst[1].items.isEmpty() || !lst[0].items.isEmpty())
+            if (!pages[1].items.isEmpty() || !pages[0].items.isEmpty())
                 tmrSlash->start();
         }
     }

@@ -1,6 +1,6 @@
 #include "signs/signlabels.h"
 
-#include "app/units.h"
+#include "widgets/units.h"
 
 #include <QLabel>
 

@@ -6,7 +6,7 @@
 
 #include "app/frmDebug.h"
 #include "app/frmMDI.h"
-#include "app/settings.h"
+#include "widgets/settings.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,11 @@
 // Bad input given to the whole simulator: data files of every wrong kind and
 // settings files that are garbage or cannot be written. The program must
 // start, say what is wrong, and go on working.
+#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
 
-#include "app/clicklabel.h"
+#include "widgets/clicklabel.h"
 #include "app/frmFile.h"
 #include "controller/frmControl.h"
 #include "signs/frmFront.h"
@@ -22,12 +23,12 @@ const QByteArray Header = "T\r\nA\r\nC\r\nV\r\n";
 // Keys a few codes and lets the signs run, as a user would after start.
 void useTheSimulator(frmControl &control, frmFront &front)
 {
-    for (int n = 0; n < 300 && front.tmrLoad->isActive(); ++n)
+    for (int n = 0; n < 300 && parts(&front).tmrLoad->isActive(); ++n)
         front.onLoadTick();
     for (const char *code : {"1", "12", "X"}) {
         control.dKey();
         enterCode(control, code);
-        for (int n = 0; n < 100 && front.tmrMove->isActive(); ++n)
+        for (int n = 0; n < 100 && parts(&front).tmrMove->isActive(); ++n)
             front.onMoveTick();
     }
 }

@@ -1,13 +1,14 @@
+#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
 
 #include "app/frmAbout.h"
 #include "app/frmFile.h"
 #include "app/frmOption.h"
-#include "app/labelbutton.h"
-#include "app/mdiwindow.h"
-#include "app/shape.h"
-#include "app/units.h"
+#include "widgets/labelbutton.h"
+#include "widgets/mdiwindow.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 #include "controller/frmControl.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(QDir(shell->programDir.path()).mkdir("folder.lv3"));
         start();
 
-        frmFile picker(*shell->settings, shell->programDir.path(), *shell->frame);
+        frmFile picker(*shell->settings, shell->programDir.path(), shell->frame.get());
         QCOMPARE(picker.windowTitle(), QStringLiteral("選擇資料檔"));
         QCOMPARE(picker.lblMsg->text(), QStringLiteral("於程式目錄下儲存的 LV3 資料檔..."));
         QCOMPARE(picker.fleFile, (QStringList{"a.LV3", "b.lv3", "c.lv3", "d.lv3", "default.lv3"}));
@@ -128,7 +129,7 @@ private Q_SLOTS:
         shell->writeLv3("locked.lv3", lv3("Locked", {}));
         QFile::setPermissions(shell->programDir.filePath("locked.lv3"), QFileDevice::WriteOwner);
         start();
-        frmFile picker(*shell->settings, shell->programDir.path(), *shell->frame);
+        frmFile picker(*shell->settings, shell->programDir.path(), shell->frame.get());
         QCOMPARE(listed(picker.lstData), (QStringList{"Main set", ""}));
         QCOMPARE(picker.fleFile, (QStringList{"default.lv3", "locked.lv3"}));
     }
@@ -137,7 +138,7 @@ private Q_SLOTS:
     {
         start();
         QVERIFY(shell->settings->save(SettingKey::LastCode, "12"));
-        frmFile picker(*shell->settings, shell->programDir.path(), *shell->frame);
+        frmFile picker(*shell->settings, shell->programDir.path(), shell->frame.get());
         picker.show();
         QTest::mouseClick(picker.lblOK, Qt::LeftButton);
         QVERIFY(picker.isVisible());
@@ -162,14 +163,14 @@ private Q_SLOTS:
         start();
         QVERIFY(shell->settings->save(SettingKey::LastDest, "x"));
         // The simulator in the middle of things: a destination with a roll.
-        while (front->tmrLoad->isActive())
+        while (parts(front).tmrLoad->isActive())
             front->onLoadTick();
         control->dKey();
         enterCode(*control, "12");
         control->setKeyedText("a text long enough to roll");
         QVERIFY(control->tmrRoll->isActive());
 
-        frmFile picker(*shell->settings, shell->programDir.path(), *shell->frame);
+        frmFile picker(*shell->settings, shell->programDir.path(), shell->frame.get());
         picker.show();
         const QList<QListWidgetItem *> night =
             picker.lstData->findItems("Night set", Qt::MatchExactly);
@@ -202,24 +203,24 @@ private Q_SLOTS:
         // The front sign starts afresh at the top left.
         QCOMPARE(frameOf(front)->pos(), QPoint(0, 0));
         QVERIFY(frameOf(front)->isVisible());
-        QVERIFY(front->tmrLoad->isActive());
-        QVERIFY(!front->tmrMove->isActive());
-        QVERIFY(!front->StartupDone);
-        QCOMPARE(front->LoadState, qint16(0));
-        QCOMPARE(front->lblText4->text(), QString());
-        QCOMPARE(front->lblText6->text(), QString());
-        QVERIFY(!front->lblText4->isHidden());
-        QCOMPARE(front->shpLine->twips(), QRect(7000, 1425, 15, 60));
-        QCOMPARE(front->picLayer2->twips().width(), frmFront::FullWidth);
-        QVERIFY(front->picLayer1->isHidden());
-        QVERIFY(front->lst[0].items.isEmpty());
+        QVERIFY(parts(front).tmrLoad->isActive());
+        QVERIFY(!parts(front).tmrMove->isActive());
+        QVERIFY(!front->startupDone());
+        QCOMPARE(front->loadState(), qint16(0));
+        QCOMPARE(parts(front).lblText4->text(), QString());
+        QCOMPARE(parts(front).lblText6->text(), QString());
+        QVERIFY(!parts(front).lblText4->isHidden());
+        QCOMPARE(parts(front).shpLine->twips(), QRect(7000, 1425, 15, 60));
+        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth);
+        QVERIFY(parts(front).picLayer1->isHidden());
+        QVERIFY(front->lst(0).items.isEmpty());
 
         // Its sweep ends without a replay: the last code was forgotten.
-        while (front->tmrLoad->isActive())
+        while (parts(front).tmrLoad->isActive())
             front->onLoadTick();
         QCOMPARE(shell->logLines().count("Reading Input Data..."), 1);
         enterCode(*control, "N8");
-        QCOMPARE(front->lblText4->text(), QStringLiteral("小西灣"));
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("小西灣"));
     }
 
     void optionsSpeedAndPresetRules()
@@ -287,14 +288,14 @@ private Q_SLOTS:
         const int dejavu = options.cobFont->findText("DejaVu Sans");
         QVERIFY(dejavu >= 0);
         options.cobFont->setCurrentIndex(dejavu);
-        const QFont frontFontBefore = front->lblText4->font();
+        const QFont frontFontBefore = parts(front).lblText4->font();
         QTest::mouseClick(options.lblOK, Qt::LeftButton);
         QVERIFY(!options.isVisible());
         QCOMPARE(shell->settings->value(SettingKey::Speed), QStringLiteral("450"));
         QCOMPARE(shell->settings->value(SettingKey::Font), QStringLiteral("DejaVu Sans"));
         QCOMPARE(int(front->Speed()), 450);
-        QCOMPARE(side->lblNo->font().family(), QStringLiteral("DejaVu Sans"));
-        QCOMPARE(front->lblText4->font(), frontFontBefore);
+        QCOMPARE(parts(side).lblNo->font().family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(parts(front).lblText4->font(), frontFontBefore);
     }
 
     void optionsCancelDiscards()
@@ -334,7 +335,7 @@ private Q_SLOTS:
         // OK keeps the side sign's face rather than storing nothing.
         options.confirm();
         QCOMPARE(shell->settings->value(SettingKey::Font), QStringLiteral("No Such Face At All"));
-        QCOMPARE(side->lblNo->font().family(), QStringLiteral("No Such Face At All"));
+        QCOMPARE(parts(side).lblNo->font().family(), QStringLiteral("No Such Face At All"));
     }
 
     // Opened while the program starts, before the signs exist: OK still
@@ -457,7 +458,7 @@ private Q_SLOTS:
         // PAPERLY: nothing at all.
         control->dKey();
         enterCode(*control, "12");
-        for (int n = 0; n < 100 && front->tmrMove->isActive(); ++n)
+        for (int n = 0; n < 100 && parts(front).tmrMove->isActive(); ++n)
             front->onMoveTick();
         control->setKeyedText("PAPERLY");
         control->setEditMode2(true);
@@ -470,10 +471,10 @@ private Q_SLOTS:
         QCOMPARE(statusRow(*control), status);
         QVERIFY(control->EditMode2());
         QCOMPARE(shell->logLines().size(), lines);
-        QCOMPARE(front->lblText4->text(), QStringLiteral("十二"));
-        QVERIFY(!front->lblText4->isHidden());
-        QVERIFY(!front->tmrMove->isActive());
-        QCOMPARE(front->picLayer2->twips().width(), frmFront::FullWidth);
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十二"));
+        QVERIFY(!parts(front).lblText4->isHidden());
+        QVERIFY(!parts(front).tmrMove->isActive());
+        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth);
     }
 
     void menuItemsOpenTheirDialogs()

@@ -1,3 +1,4 @@
+#include "../signparts.h"
 #include "../shellfixture.h"
 
 #include "app/screensaver.h"
@@ -30,11 +31,11 @@ class tst_ScreenSaver : public QObject
     std::unique_ptr<Shell> shell;
     std::unique_ptr<ScreenSaver> saver;
 
-    frmFront *front() const { return saver->simulator()->front(); }
+    frmFront *front() const { return saver->front(); }
 
     void runWipe()
     {
-        for (int n = 0; n < 100 && front()->tmrMove->isActive(); ++n)
+        for (int n = 0; n < 100 && parts(front()).tmrMove->isActive(); ++n)
             front()->onMoveTick();
     }
 
@@ -50,7 +51,9 @@ private Q_SLOTS:
         saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
         QVERIFY(saver->start());
         Shell::freezeTimersOf(saver.get());
-        Shell::freezeTimersOf(saver->simulator());
+        for (QObject *part : std::initializer_list<QObject *>{saver->controller(), saver->front(),
+                                                              saver->side()})
+            Shell::freezeTimersOf(part);
         saver->resize(1280, 720);
         saver->show();
     }
@@ -64,7 +67,7 @@ private Q_SLOTS:
         QStringList shown;
         for (int n = 0; n < 4; ++n) {
             saver->showNext();
-            shown << saver->current() + u'=' + front()->lblText4->text();
+            shown << saver->current() + u'=' + parts(front()).lblText4->text();
             runWipe();
         }
         QCOMPARE(shown, (QStringList{"12=十二上", "12Z=十二下", "8=八", "12=十二上"}));

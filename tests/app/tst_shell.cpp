@@ -1,11 +1,11 @@
 #include "../shellfixture.h"
 
-#include "app/clicklabel.h"
+#include "widgets/clicklabel.h"
 #include "app/frmDebug.h"
 #include "app/frmSplash.h"
 #include "app/helpfolder.h"
-#include "app/mdiwindow.h"
-#include "app/shape.h"
+#include "widgets/mdiwindow.h"
+#include "widgets/shape.h"
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "signs/frmFront.h"
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QStringList broken = QStringList{"Second", "B", "C", "D"} + Shell::records(10);
         broken << QString(40000, u'x') + u'|' << "99|a|b|c|d|99|";
         shell.writeLv3("default.lv3", broken);
-        frame.controller()->loadRoutes(nullptr);
+        frame.controller()->loadRoutes(QStringLiteral("default.lv3"));
 
         QCOMPARE(frame.controller()->routes().size(), 10);
         QCOMPARE(frame.controller()->routes().text(9, RouteColumn::Code), QStringLiteral("10"));
@@ -317,7 +317,9 @@ private Q_SLOTS:
         for (int i = 0; i < 3000; ++i)
             lines << QString::fromUtf8("%1|尖沙咀碼頭|竹園邨|Star|Chuk|%1|").arg(i);
         shell.writeLv3("default.lv3", lines);
-        frame.controller()->loadRoutes(&splash);
+        QObject::connect(frame.controller(), &frmControl::loadProgress, &splash,
+                         &frmSplash::setProgress);
+        frame.controller()->loadRoutes(QStringLiteral("default.lv3"));
         QVERIFY(splash.shpFill->width() > 0);
         QVERIFY(splash.shpFill->width() < full);
     }

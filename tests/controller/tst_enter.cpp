@@ -1,9 +1,10 @@
+#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
 
-#include "app/clicklabel.h"
-#include "app/shape.h"
-#include "app/units.h"
+#include "widgets/clicklabel.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "signs/frmFront.h"
@@ -32,7 +33,7 @@ QStringList enterLines(const Shell &shell)
 
 QList<QLabel *> frontLabels(const frmFront &f)
 {
-    return {f.lblText1, f.lblText2, f.lblText3, f.lblText4, f.lblText5, f.lblText6};
+    return {parts(&f).lblText1, parts(&f).lblText2, parts(&f).lblText3, parts(&f).lblText4, parts(&f).lblText5, parts(&f).lblText6};
 }
 
 } // namespace
@@ -132,19 +133,19 @@ private Q_SLOTS:
             QVERIFY(!digit->isEnabled());
         QVERIFY(!control->tmrFlash->isActive());
 
-        QCOMPARE(front->lblText4->text(), upper);
-        QCOMPARE(front->lblText5->text(), lower);
-        QCOMPARE(front->lblText6->text(), number);
-        QCOMPARE(side->lblNo->text(), number);
+        QCOMPARE(parts(front).lblText4->text(), upper);
+        QCOMPARE(parts(front).lblText5->text(), lower);
+        QCOMPARE(parts(front).lblText6->text(), number);
+        QCOMPARE(parts(side).lblNo->text(), number);
         for (QLabel *label : frontLabels(*front))
             QVERIFY(!label->isHidden());
-        QVERIFY(!side->lblNo->isHidden());
+        QVERIFY(!parts(side).lblNo->isHidden());
         // The new picture is ready to be wiped in on both signs.
-        QVERIFY(!front->tmrLoad->isActive());
-        QVERIFY(front->tmrMove->isActive());
-        QCOMPARE(front->picLayer2->twips().width(), 0);
-        QCOMPARE(side->picLayer->twips().width(), 0);
-        QVERIFY(front->imgMTR1->isHidden() && front->imgKCR1->isHidden());
+        QVERIFY(!parts(front).tmrLoad->isActive());
+        QVERIFY(parts(front).tmrMove->isActive());
+        QCOMPARE(parts(front).picLayer2->twips().width(), 0);
+        QCOMPARE(parts(side).picLayer->twips().width(), 0);
+        QVERIFY(parts(front).imgMTR1->isHidden() && parts(front).imgKCR1->isHidden());
     }
 
     // Layout, page and logo codes as the front sign shows them. The record
@@ -317,20 +318,20 @@ private Q_SLOTS:
         const qsizetype parameters = log.indexOf("Reading Parameters...");
         QVERIFY(parameters > 0);
         QCOMPARE(log.mid(parameters + 1), lines);
-        QCOMPARE(front->lblText4->text(), shown4);
-        QCOMPARE(front->lblText5->text(), shown5);
-        QCOMPARE(front->lblText6->text(), number);
-        QCOMPARE(side->lblNo->text(), QStringLiteral("9")); // whatever the layout
+        QCOMPARE(parts(front).lblText4->text(), shown4);
+        QCOMPARE(parts(front).lblText5->text(), shown5);
+        QCOMPARE(parts(front).lblText6->text(), number);
+        QCOMPARE(parts(side).lblNo->text(), QStringLiteral("9")); // whatever the layout
         QCOMPARE(control->keyedText(), keyed);
-        QCOMPARE(front->lblText4->font().pixelSize(), fontPixels(points4));
-        QCOMPARE(front->lblText1->font().pixelSize(),
+        QCOMPARE(parts(front).lblText4->font().pixelSize(), fontPixels(points4));
+        QCOMPARE(parts(front).lblText1->font().pixelSize(),
                  fontPixels(upper.endsWith("^A") && points4 == 72 ? 48 : points4));
-        QCOMPARE(front->lblText5->font().pixelSize(), fontPixels(points5));
-        QCOMPARE(front->lblText2->font().pixelSize(), fontPixels(points5));
-        for (QLabel *label : {front->lblText1, front->lblText2, front->lblText4, front->lblText5})
+        QCOMPARE(parts(front).lblText5->font().pixelSize(), fontPixels(points5));
+        QCOMPARE(parts(front).lblText2->font().pixelSize(), fontPixels(points5));
+        for (QLabel *label : {parts(front).lblText1, parts(front).lblText2, parts(front).lblText4, parts(front).lblText5})
             QCOMPARE(label->width(), px(width));
-        QCOMPARE(front->imgMTR1->isHidden(), logo != u"M");
-        QCOMPARE(front->imgKCR1->isHidden(), logo != u"K");
+        QCOMPARE(parts(front).imgMTR1->isHidden(), logo != u"M");
+        QCOMPARE(parts(front).imgKCR1->isHidden(), logo != u"K");
     }
 
     void fullSizeAndDoubleLineGeometry()
@@ -338,10 +339,10 @@ private Q_SLOTS:
         startWith({"A|大埔^A|x|Tai Po|y|9|", "D|大埔^D|x|Tai Po|y|9|", "N|大埔^T|x|Tai Po|y|9|",
                    "S|大埔|x|Tai Po|y|9|"});
         const QString controllerFace = control->font().family();
-        const QString lowerFace = front->lblText5->font().family();
+        const QString lowerFace = parts(front).lblText5->font().family();
 
         enterCode(*control, "A");
-        for (QLabel *label : {front->lblText1, front->lblText4}) {
+        for (QLabel *label : {parts(front).lblText1, parts(front).lblText4}) {
             QCOMPARE(label->height(), px(1665));
             QVERIFY(!label->font().bold());
             QCOMPARE(label->font().family(), lowerFace);
@@ -349,28 +350,28 @@ private Q_SLOTS:
         }
 
         enterCode(*control, "D");
-        QCOMPARE(front->lblText2->y(), px(1000));
-        QCOMPARE(front->lblText5->y(), px(1000));
-        QCOMPARE(front->lblText4->font().family(), lowerFace);
-        QVERIFY(front->lblText4->font().bold());
-        QCOMPARE(front->lblText4->height(), px(990));
+        QCOMPARE(parts(front).lblText2->y(), px(1000));
+        QCOMPARE(parts(front).lblText5->y(), px(1000));
+        QCOMPARE(parts(front).lblText4->font().family(), lowerFace);
+        QVERIFY(parts(front).lblText4->font().bold());
+        QCOMPARE(parts(front).lblText4->height(), px(990));
 
         enterCode(*control, "N");
-        QCOMPARE(front->lblText1->text(), QStringLiteral("大埔"));
+        QCOMPARE(parts(front).lblText1->text(), QStringLiteral("大埔"));
 
         // Every new picture starts again from the standard layout.
         enterCode(*control, "S");
-        for (QLabel *label : {front->lblText1, front->lblText4}) {
+        for (QLabel *label : {parts(front).lblText1, parts(front).lblText4}) {
             QCOMPARE(label->font().family(), controllerFace);
             QVERIFY(label->font().bold());
             QCOMPARE(label->height(), px(990));
             QCOMPARE(label->font().pixelSize(), fontPixels(48));
         }
-        QCOMPARE(front->lblText2->y(), px(1275));
-        QCOMPARE(front->lblText5->y(), px(1275));
-        QCOMPARE(front->lblText5->font().family(), lowerFace);
-        QCOMPARE(front->lblText4->x(), px(75));
-        QCOMPARE(front->lblText5->x(), 0);
+        QCOMPARE(parts(front).lblText2->y(), px(1275));
+        QCOMPARE(parts(front).lblText5->y(), px(1275));
+        QCOMPARE(parts(front).lblText5->font().family(), lowerFace);
+        QCOMPARE(parts(front).lblText4->x(), px(75));
+        QCOMPARE(parts(front).lblText5->x(), 0);
     }
 
     void badCodes_data()
@@ -407,17 +408,17 @@ private Q_SLOTS:
         QCOMPARE(shell->settings->value(SettingKey::LastCode), keyed);
 
         // Both signs go back to the start-up sweep.
-        QVERIFY(front->tmrLoad->isActive());
-        QVERIFY(front->picLayer1->isHidden());
-        QVERIFY(!front->picLayer2->isHidden());
-        QCOMPARE(front->lblText6->text(), QString());
-        QVERIFY(side->lblNo->isHidden());
-        QCOMPARE(side->picLayer->twips().width(), frmFront::SideFullWidth);
-        QCOMPARE(front->shpLine->twips().topLeft(), QPoint(7000, 1425));
-        QCOMPARE(front->shpLine2->twips().topLeft(), QPoint(5400, 2100));
-        QCOMPARE(side->shpLine->twips().topLeft(), QPoint(4578, 1800));
-        QCOMPARE(side->shpLine2->twips().topLeft(), QPoint(450, 7800));
-        for (Shape *bar : {front->shpLine, front->shpLine2, side->shpLine, side->shpLine2})
+        QVERIFY(parts(front).tmrLoad->isActive());
+        QVERIFY(parts(front).picLayer1->isHidden());
+        QVERIFY(!parts(front).picLayer2->isHidden());
+        QCOMPARE(parts(front).lblText6->text(), QString());
+        QVERIFY(parts(side).lblNo->isHidden());
+        QCOMPARE(parts(side).picLayer->twips().width(), frmFront::SideFullWidth);
+        QCOMPARE(parts(front).shpLine->twips().topLeft(), QPoint(7000, 1425));
+        QCOMPARE(parts(front).shpLine2->twips().topLeft(), QPoint(5400, 2100));
+        QCOMPARE(parts(side).shpLine->twips().topLeft(), QPoint(4578, 1800));
+        QCOMPARE(parts(side).shpLine2->twips().topLeft(), QPoint(450, 7800));
+        for (Shape *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine, parts(side).shpLine2})
             QVERIFY(!bar->isHidden());
     }
 
@@ -432,7 +433,7 @@ private Q_SLOTS:
             (QStringList{"Reading Input Data...", "=====================", "Input=12 Twelve Up"}));
         for (QLabel *label : frontLabels(*front))
             QVERIFY(label->isHidden());
-        for (Shape *bar : {front->shpLine, front->shpLine2, side->shpLine, side->shpLine2})
+        for (Shape *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine, parts(side).shpLine2})
             QVERIFY(bar->isHidden());
         QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("12"));
         QCOMPARE(control->keyedText(), QStringLiteral("12 Twelve Up"));
@@ -459,8 +460,8 @@ private Q_SLOTS:
         QCOMPARE(control->LastInput, QString());
         QCOMPARE(statusRow(*control).right(5), QStringLiteral("0000Z"));
         if (emptyCodeRecord) {
-            QCOMPARE(front->lblText4->text(), QStringLiteral("空下"));
-            QCOMPARE(front->lblText5->text(), QStringLiteral("Empty Down"));
+            QCOMPARE(parts(front).lblText4->text(), QStringLiteral("空下"));
+            QCOMPARE(parts(front).lblText5->text(), QStringLiteral("Empty Down"));
         } else {
             QCOMPARE(control->keyedText(), QStringLiteral("BAD DESTINATION"));
         }
@@ -471,7 +472,7 @@ private Q_SLOTS:
     {
         enterCode(*control, "12");
         const QStringList logBefore = shell->logLines();
-        const QString texts = front->lblText4->text();
+        const QString texts = parts(front).lblText4->text();
         control->setKeyedText(QString());
         control->setEditMode2(true);
         for (int i = 0; i < 15; ++i)
@@ -499,8 +500,8 @@ private Q_SLOTS:
         QCOMPARE(entryRow(*control), QString(15, ' '));
         QCOMPARE(shell->logLines(), logBefore);
         QVERIFY(control->EditMode2());
-        QCOMPARE(front->lblText4->text(), texts);
-        QVERIFY(!front->lblText4->isHidden());
+        QCOMPARE(parts(front).lblText4->text(), texts);
+        QVERIFY(!parts(front).lblText4->isHidden());
         QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("12"));
     }
 
@@ -545,7 +546,7 @@ private Q_SLOTS:
         control->enter();
         QCoreApplication::processEvents();
         QCOMPARE(shell->logLines().count("Reading Input Data..."), 1);
-        QCOMPARE(front->lblText4->text(), QStringLiteral("十二上"));
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十二上"));
         for (QLabel *label : frontLabels(*front))
             QVERIFY(!label->isHidden());
     }
@@ -555,17 +556,17 @@ private Q_SLOTS:
     void enterDuringTheSideWipeRestartsFromTheFront()
     {
         enterCode(*control, "12");
-        while (front->MovePhase == 0)
+        while (front->movePhase() == 0)
             front->onMoveTick();
         front->onMoveTick(); // side wipe under way
-        QVERIFY(front->tmrMove->isActive());
+        QVERIFY(parts(front).tmrMove->isActive());
         enterCode(*control, "AB");
-        QCOMPARE(front->MovePhase, qint16(0));
-        QCOMPARE(front->picLayer2->twips().width(), 0);
-        QVERIFY(front->tmrMove->isActive());
+        QCOMPARE(front->movePhase(), qint16(0));
+        QCOMPARE(parts(front).picLayer2->twips().width(), 0);
+        QVERIFY(parts(front).tmrMove->isActive());
         front->onMoveTick();
-        QCOMPARE(front->picLayer2->twips().width(), 300);
-        QCOMPARE(side->picLayer->twips().width(), 0);
+        QCOMPARE(parts(front).picLayer2->twips().width(), 300);
+        QCOMPARE(parts(side).picLayer->twips().width(), 0);
     }
 
     void unstorableLastCodeIsReported()
@@ -579,7 +580,7 @@ private Q_SLOTS:
         QVERIFY(shell->frame->lblErrorTitle->text().contains("75"));
         QVERIFY(shell->frame->lblMsg->text().contains("LastCode"));
         // The destination is still shown.
-        QCOMPARE(front->lblText4->text(), QStringLiteral("十二上"));
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十二上"));
     }
 };
 

@@ -1,7 +1,7 @@
 #include "../panel.h"
 #include "../shellfixture.h"
 
-#include "app/units.h"
+#include "widgets/units.h"
 #include "controller/frmControl.h"
 
 #include <QLabel>

@@ -1,7 +1,8 @@
+#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
 
-#include "app/shape.h"
+#include "widgets/shape.h"
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "signs/frmFront.h"
@@ -62,16 +63,16 @@ class tst_Keypad : public QObject
     // Lets the start-up sweep end (no stored code), as at a real start.
     void finishSweep()
     {
-        for (int n = 0; n < 1000 && front->tmrLoad->isActive(); ++n)
+        for (int n = 0; n < 1000 && parts(front).tmrLoad->isActive(); ++n)
             front->onLoadTick();
-        QVERIFY(!front->tmrLoad->isActive());
+        QVERIFY(!parts(front).tmrLoad->isActive());
     }
 
     void finishWipe()
     {
-        for (int n = 0; n < 1000 && front->tmrMove->isActive(); ++n)
+        for (int n = 0; n < 1000 && parts(front).tmrMove->isActive(); ++n)
             front->onMoveTick();
-        QVERIFY(!front->tmrMove->isActive());
+        QVERIFY(!parts(front).tmrMove->isActive());
     }
 
 private Q_SLOTS:
@@ -179,7 +180,7 @@ private Q_SLOTS:
         for (const char *key : {"D", "1", "Down", "Ent"})
             click(key);
         QVERIFY(shell->logLines().contains("Input=A"));
-        QCOMPARE(front->lblText4->text(), QStringLiteral("甲上"));
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("甲上"));
         QVERIFY(!control->tmrFlash->isActive());
         for (KeyZone *digit : control->imgBtn)
             QVERIFY(!digit->isEnabled());
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(!control->Shifted);
         click("FE1");
         QVERIFY(shell->logLines().contains("Input=10"));
-        QCOMPARE(front->lblText4->text(), QStringLiteral("十上"));
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十上"));
     }
 
     void allZerosConfirmNothing()
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(statusRow(*control, u'_'), QStringLiteral("out_______00000"));
         click("Ent");
         QVERIFY(shell->logLines().contains("Destination=Y"));
-        QCOMPARE(front->lblText4->text(), QStringLiteral("空下"));
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("空下"));
         finishWipe();
 
         for (const char *key : {"D", "1", "2", "Ent"})
@@ -233,18 +234,18 @@ private Q_SLOTS:
         click("Y");
         QCOMPARE(control->keyedText(), QStringLiteral("12Z"));
         click("Ent");
-        QCOMPARE(front->lblText4->text(), QStringLiteral("十二下"));
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十二下"));
     }
 
     void destinationKeysWaitForTheSigns()
     {
-        QVERIFY(front->tmrLoad->isActive()); // the start-up sweep
+        QVERIFY(parts(front).tmrLoad->isActive()); // the start-up sweep
         click("X");
         QCOMPARE(control->keyedText(), QStringLiteral("Lumivane Ready"));
         finishSweep();
         for (const char *key : {"D", "1", "0", "Ent"})
             click(key);
-        QVERIFY(front->tmrMove->isActive()); // a wipe
+        QVERIFY(parts(front).tmrMove->isActive()); // a wipe
         click("X");
         QVERIFY(!control->EditMode2());
         finishWipe();
@@ -266,11 +267,11 @@ private Q_SLOTS:
 
         click("P"); // the design colour counts as on: this turns it off
         QCOMPARE(control->picDisplay->palette().color(QPalette::Window), QColor(192, 192, 0));
-        QVERIFY(!front->tmrMove->isActive());
-        QVERIFY(!front->tmrSlash->isActive());
-        QCOMPARE(front->lblText4->palette().color(QPalette::WindowText), signcolours::Unlit);
-        QCOMPARE(front->MovePhase, qint16(0));
-        QCOMPARE(front->picLayer2->twips().width(), 1500); // halted where it was
+        QVERIFY(!parts(front).tmrMove->isActive());
+        QVERIFY(!parts(front).tmrSlash->isActive());
+        QCOMPARE(parts(front).lblText4->palette().color(QPalette::WindowText), signcolours::Unlit);
+        QCOMPARE(front->movePhase(), qint16(0));
+        QCOMPARE(parts(front).picLayer2->twips().width(), 1500); // halted where it was
 
         // Off: digits, Up and Down do nothing; D still prepares an entry.
         click("D");
@@ -280,11 +281,11 @@ private Q_SLOTS:
 
         click("P");
         QCOMPARE(control->picDisplay->palette().color(QPalette::Window), QColor(255, 255, 192));
-        QVERIFY(front->tmrMove->isActive());
-        QVERIFY(front->tmrSlash->isActive());
-        QCOMPARE(front->lblText4->palette().color(QPalette::WindowText), signcolours::Lit);
+        QVERIFY(parts(front).tmrMove->isActive());
+        QVERIFY(parts(front).tmrSlash->isActive());
+        QCOMPARE(parts(front).lblText4->palette().color(QPalette::WindowText), signcolours::Lit);
         front->onMoveTick();
-        QCOMPARE(front->picLayer2->twips().width(), 1800);
+        QCOMPARE(parts(front).picLayer2->twips().width(), 1800);
         click("1");
         QCOMPARE(control->keyedText(), QStringLiteral("1"));
     }

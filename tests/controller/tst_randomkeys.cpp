@@ -3,6 +3,7 @@
 // It must never crash or hang, every display cell holds at most one
 // character, and every running timer has a reason in the current state.
 
+#include "../signparts.h"
 #include "../shellfixture.h"
 
 #include "controller/frmControl.h"
@@ -52,11 +53,11 @@ class tst_RandomKeys : public QObject
                  qPrintable(where));
         QVERIFY2(control->tmrUpAr->isActive() == control->imgUpAr->isDown(), qPrintable(where));
         // The sweep runs only before the first destination or after a bad one.
-        QVERIFY2(!front->tmrLoad->isActive() || !front->StartupDone || control->Found == 0,
+        QVERIFY2(!parts(front).tmrLoad->isActive() || !front->startupDone() || control->Found == 0,
                  qPrintable(where));
-        QVERIFY2(front->MovePhase == 0 || front->MovePhase == 1, qPrintable(where));
+        QVERIFY2(front->movePhase() == 0 || front->movePhase() == 1, qPrintable(where));
         static const QList<qint16> States = {0, 1, 11, 12, 2, 3, 13, 14, 4};
-        QVERIFY2(States.contains(front->LoadState), qPrintable(where));
+        QVERIFY2(States.contains(front->loadState()), qPrintable(where));
     }
 
     // Running animations come to their end: a wipe within its tick count, a
@@ -66,17 +67,17 @@ class tst_RandomKeys : public QObject
         const QString where = QStringLiteral("settling at action %1").arg(action);
         const int s = qMax<int>(1, front->Speed());
         const int wipeBound = (7140 + s - 1) / s + (4600 + s - 1) / s + 2;
-        for (int n = 0; front->tmrMove->isActive(); ++n) {
+        for (int n = 0; parts(front).tmrMove->isActive(); ++n) {
             QVERIFY2(n <= wipeBound, qPrintable(where));
             front->onMoveTick();
         }
-        if (front->tmrLoad->isActive()) {
+        if (parts(front).tmrLoad->isActive()) {
             bool passedReset = false;
-            for (int n = 0; n < 400 && front->tmrLoad->isActive() && !passedReset; ++n) {
-                passedReset = front->LoadState == 4;
+            for (int n = 0; n < 400 && parts(front).tmrLoad->isActive() && !passedReset; ++n) {
+                passedReset = front->loadState() == 4;
                 front->onLoadTick();
             }
-            QVERIFY2(passedReset || !front->tmrLoad->isActive(), qPrintable(where));
+            QVERIFY2(passedReset || !parts(front).tmrLoad->isActive(), qPrintable(where));
         }
         checkInvariants(action);
     }
@@ -90,17 +91,17 @@ class tst_RandomKeys : public QObject
             ticks << [this] { control->onFlashTick(); };
         if (control->tmrUpAr->isActive())
             ticks << [this] { control->onUpArTick(); };
-        if (front->tmrLoad->isActive())
+        if (parts(front).tmrLoad->isActive())
             ticks << [this] {
                 for (int n = pick(40); n >= 0; --n)
                     front->onLoadTick();
             };
-        if (front->tmrMove->isActive())
+        if (parts(front).tmrMove->isActive())
             ticks << [this] {
                 for (int n = pick(30); n >= 0; --n)
                     front->onMoveTick();
             };
-        if (front->tmrSlash->isActive())
+        if (parts(front).tmrSlash->isActive())
             ticks << [this] { front->onSlashTick(); };
         if (!ticks.isEmpty())
             ticks[pick(int(ticks.size()))]();

@@ -1,9 +1,10 @@
+#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
 
-#include "app/mdiwindow.h"
-#include "app/shape.h"
-#include "app/units.h"
+#include "widgets/mdiwindow.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 #include "controller/frmControl.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
@@ -27,8 +28,8 @@ const QStringList Records = {
 QList<QPair<int, int>> sweepStates(frmFront &front, int limit = 2000)
 {
     QList<QPair<int, int>> runs;
-    for (int n = 0; n < limit && front.tmrLoad->isActive(); ++n) {
-        const int state = front.LoadState;
+    for (int n = 0; n < limit && parts(&front).tmrLoad->isActive(); ++n) {
+        const int state = front.loadState();
         if (runs.isEmpty() || runs.last().first != state)
             runs.append({state, 0});
         ++runs.last().second;
@@ -48,8 +49,8 @@ struct WipeTicks
 WipeTicks runWipe(frmFront &front, int limit = 10000)
 {
     WipeTicks ticks;
-    for (int n = 0; n < limit && front.tmrMove->isActive(); ++n) {
-        (front.MovePhase == 0 ? ticks.front : ticks.side)++;
+    for (int n = 0; n < limit && parts(&front).tmrMove->isActive(); ++n) {
+        (front.movePhase() == 0 ? ticks.front : ticks.side)++;
         front.onMoveTick();
     }
     return ticks;
@@ -111,21 +112,21 @@ class tst_Animation : public QObject
         // A failed comparison is recorded and fails the test.
         QTest::qCompare(ticks.front, 24, "front ticks", "24", __FILE__, __LINE__);
         QTest::qCompare(ticks.side, 1, "side ticks", "1", __FILE__, __LINE__);
-        return {front->lblText4->text(), front->lblText5->text()};
+        return {parts(front).lblText4->text(), parts(front).lblText5->text()};
     }
 
 private Q_SLOTS:
     void firstSweepTickCounts()
     {
         startWith({});
-        QVERIFY(front->tmrLoad->isActive());
+        QVERIFY(parts(front).tmrLoad->isActive());
         for (int n = 1; n <= 6; ++n)
             front->onLoadTick();
-        QCOMPARE(front->shpLine2->twips(), QRect(5400, 300, 60, 15 + 6 * 300));
-        QCOMPARE(front->LoadState, qint16(0));
+        QCOMPARE(parts(front).shpLine2->twips(), QRect(5400, 300, 60, 15 + 6 * 300));
+        QCOMPARE(front->loadState(), qint16(0));
         front->onLoadTick(); // the seventh reaches the top edge exactly
-        QCOMPARE(front->shpLine2->twips().y(), 0);
-        QCOMPARE(front->LoadState, qint16(1));
+        QCOMPARE(parts(front).shpLine2->twips().y(), 0);
+        QCOMPARE(front->loadState(), qint16(1));
 
         const QList<QPair<int, int>> runs = sweepStates(*front);
         const int frontHeight = twipsOf(frameOf(front)->height());
@@ -140,13 +141,13 @@ private Q_SLOTS:
         QCOMPARE(runs, expected);
 
         // With no stored code the sweep ends once, leaving blank signs.
-        QVERIFY(front->StartupDone);
-        QVERIFY(!front->tmrLoad->isActive());
-        QCOMPARE(front->LoadState, qint16(0));
-        QCOMPARE(front->tmrLoad->interval(), FrameInterval);
-        QCOMPARE(front->shpLine->twips(), QRect(7000, 1425, 0, 60));
-        QCOMPARE(front->shpLine2->twips(), QRect(5400, 2100, 60, 0));
-        QCOMPARE(side->picLayer->twips().width(), 0);
+        QVERIFY(front->startupDone());
+        QVERIFY(!parts(front).tmrLoad->isActive());
+        QCOMPARE(front->loadState(), qint16(0));
+        QCOMPARE(parts(front).tmrLoad->interval(), FrameInterval);
+        QCOMPARE(parts(front).shpLine->twips(), QRect(7000, 1425, 0, 60));
+        QCOMPARE(parts(front).shpLine2->twips(), QRect(5400, 2100, 60, 0));
+        QCOMPARE(parts(side).picLayer->twips().width(), 0);
         QVERIFY(!control->keyedText().contains("BAD"));
         QVERIFY(!shell->logLines().contains("Reading Input Data..."));
     }
@@ -154,39 +155,39 @@ private Q_SLOTS:
     void sweepWaitsHalfASecondBeforeItsReset()
     {
         startWith({});
-        while (front->LoadState != 4)
+        while (front->loadState() != 4)
             front->onLoadTick();
-        QCOMPARE(front->tmrLoad->interval(), 500);
-        QVERIFY(!side->lblNo->isHidden());
-        QCOMPARE(side->picLayer->twips().width(), 0);
-        QCOMPARE(side->shpLine->twips().width(), 4890 - 16 * 300);
+        QCOMPARE(parts(front).tmrLoad->interval(), 500);
+        QVERIFY(!parts(side).lblNo->isHidden());
+        QCOMPARE(parts(side).picLayer->twips().width(), 0);
+        QCOMPARE(parts(side).shpLine->twips().width(), 4890 - 16 * 300);
     }
 
     void replayOfTheLastCode()
     {
         startWith("12");
         sweepStates(*front);
-        QVERIFY(front->StartupDone);
-        QVERIFY(!front->tmrLoad->isActive());
-        QVERIFY(front->tmrMove->isActive());
+        QVERIFY(front->startupDone());
+        QVERIFY(!parts(front).tmrLoad->isActive());
+        QVERIFY(parts(front).tmrMove->isActive());
         QCOMPARE(control->keyedText(), QStringLiteral("12 Twelve Up"));
         QVERIFY(!control->EditMode2());
-        QCOMPARE(front->lblText4->text(), QStringLiteral("十二上"));
-        QCOMPARE(side->lblNo->text(), QStringLiteral("12"));
-        QCOMPARE(front->picLayer2->twips().width(), 0);
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十二上"));
+        QCOMPARE(parts(side).lblNo->text(), QStringLiteral("12"));
+        QCOMPARE(parts(front).picLayer2->twips().width(), 0);
 
         const WipeTicks ticks = runWipe(*front);
         QCOMPARE(ticks.front, 24);
         QCOMPARE(ticks.side, 16);
-        QCOMPARE(front->picLayer2->twips().width(), frmFront::FullWidth); // 7200 trimmed
-        QCOMPARE(side->picLayer->twips().width(), frmFront::SideFullWidth);
-        QVERIFY(!front->picLayer2->isHidden());
-        QVERIFY(front->picLayer1->isHidden());
-        QVERIFY(!side->lblNo->isHidden());
+        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth); // 7200 trimmed
+        QCOMPARE(parts(side).picLayer->twips().width(), frmFront::SideFullWidth);
+        QVERIFY(!parts(front).picLayer2->isHidden());
+        QVERIFY(parts(front).picLayer1->isHidden());
+        QVERIFY(!parts(side).lblNo->isHidden());
         // Nothing left to do: no timer of the signs runs.
-        QVERIFY(!front->tmrMove->isActive());
-        QVERIFY(!front->tmrSlash->isActive());
-        QVERIFY(!front->tmrLoad->isActive());
+        QVERIFY(!parts(front).tmrMove->isActive());
+        QVERIFY(!parts(front).tmrSlash->isActive());
+        QVERIFY(!parts(front).tmrLoad->isActive());
     }
 
     void logFileShowsTheReplay_data()
@@ -238,8 +239,8 @@ private Q_SLOTS:
     {
         startWith("nope");
         sweepStates(*front); // the first sweep, then the replay of the bad code
-        QVERIFY(front->StartupDone);
-        QVERIFY(front->tmrLoad->isActive());
+        QVERIFY(front->startupDone());
+        QVERIFY(parts(front).tmrLoad->isActive());
         QCOMPARE(control->keyedText(), QStringLiteral("BAD DESTINATION"));
 
         for (int cycle = 0; cycle < 3; ++cycle) {
@@ -248,24 +249,24 @@ private Q_SLOTS:
             // The side vertical bar enters from below its layer.
             QCOMPARE(runs[2], (QPair<int, int>{11, 26}));
             QCOMPARE(runs.last(), (QPair<int, int>{4, 1}));
-            QVERIFY(front->tmrLoad->isActive());
-            QCOMPARE(front->LoadState, qint16(0));
-            QCOMPARE(front->tmrLoad->interval(), FrameInterval);
-            QCOMPARE(front->shpLine->twips(), QRect(7000, 1425, 15, 60));
-            QCOMPARE(front->shpLine2->twips(), QRect(5400, 2100, 60, 15));
-            QCOMPARE(side->shpLine->twips().topLeft(), QPoint(4578, 1800));
-            QCOMPARE(side->shpLine->twips().width(), 15);
-            QCOMPARE(side->shpLine2->twips(), QRect(450, 7800, 75, 15));
-            QCOMPARE(side->picLayer->twips().width(), frmFront::SideFullWidth);
-            QVERIFY(side->lblNo->isHidden());
+            QVERIFY(parts(front).tmrLoad->isActive());
+            QCOMPARE(front->loadState(), qint16(0));
+            QCOMPARE(parts(front).tmrLoad->interval(), FrameInterval);
+            QCOMPARE(parts(front).shpLine->twips(), QRect(7000, 1425, 15, 60));
+            QCOMPARE(parts(front).shpLine2->twips(), QRect(5400, 2100, 60, 15));
+            QCOMPARE(parts(side).shpLine->twips().topLeft(), QPoint(4578, 1800));
+            QCOMPARE(parts(side).shpLine->twips().width(), 15);
+            QCOMPARE(parts(side).shpLine2->twips(), QRect(450, 7800, 75, 15));
+            QCOMPARE(parts(side).picLayer->twips().width(), frmFront::SideFullWidth);
+            QVERIFY(parts(side).lblNo->isHidden());
         }
         // No replay after the first sweep: the log holds one lookup.
         QCOMPARE(shell->logLines().count("Reading Input Data..."), 1);
 
         // A found code ends the sweep.
         enterCode(*control, "12");
-        QVERIFY(!front->tmrLoad->isActive());
-        QVERIFY(front->tmrMove->isActive());
+        QVERIFY(!parts(front).tmrLoad->isActive());
+        QVERIFY(parts(front).tmrMove->isActive());
     }
 
     void wipeTicksBySpeed_data()
@@ -291,8 +292,8 @@ private Q_SLOTS:
         const WipeTicks ticks = runWipe(*front, 20000);
         QCOMPARE(ticks.front, frontTicks);
         QCOMPARE(ticks.side, sideTicks);
-        QCOMPARE(front->picLayer2->twips().width(), frmFront::FullWidth);
-        QCOMPARE(front->MovePhase, qint16(0));
+        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth);
+        QCOMPARE(front->movePhase(), qint16(0));
     }
 
     void haltedWipeResumesAtItsWidth()
@@ -301,15 +302,15 @@ private Q_SLOTS:
         enterCode(*control, "PG");
         for (int n = 0; n < 10; ++n)
             front->onMoveTick();
-        QCOMPARE(front->picLayer2->twips().width(), 3000);
+        QCOMPARE(parts(front).picLayer2->twips().width(), 3000);
         // What the power key does: the wipe halts where it is.
-        front->tmrMove->stop();
-        front->tmrSlash->stop();
-        front->tmrMove->start();
-        front->tmrSlash->start();
+        parts(front).tmrMove->stop();
+        parts(front).tmrSlash->stop();
+        parts(front).tmrMove->start();
+        parts(front).tmrSlash->start();
         front->onMoveTick();
-        QCOMPARE(front->picLayer2->twips().width(), 3300);
-        QVERIFY(!front->tmrSlash->isActive()); // a front tick stops it again
+        QCOMPARE(parts(front).picLayer2->twips().width(), 3300);
+        QVERIFY(!parts(front).tmrSlash->isActive()); // a front tick stops it again
         const WipeTicks rest = runWipe(*front);
         QCOMPARE(rest.front, 24 - 11);
         QCOMPARE(rest.side, 16);
@@ -318,7 +319,7 @@ private Q_SLOTS:
         enterCode(*control, "PG");
         const WipeTicks frontPart = [&] {
             WipeTicks t;
-            while (front->MovePhase == 0) {
+            while (front->movePhase() == 0) {
                 front->onMoveTick();
                 ++t.front;
             }
@@ -327,52 +328,52 @@ private Q_SLOTS:
         QCOMPARE(frontPart.front, 24);
         front->onMoveTick();
         front->onMoveTick();
-        QCOMPARE(side->picLayer->twips().width(), 600);
-        front->tmrMove->stop();
-        front->tmrMove->start();
-        QCOMPARE(front->MovePhase, qint16(1));
+        QCOMPARE(parts(side).picLayer->twips().width(), 600);
+        parts(front).tmrMove->stop();
+        parts(front).tmrMove->start();
+        QCOMPARE(front->movePhase(), qint16(1));
         QCOMPARE(runWipe(*front).side, 14);
-        QVERIFY(front->tmrSlash->isActive()); // a list holds pages
+        QVERIFY(parts(front).tmrSlash->isActive()); // a list holds pages
     }
 
     void pagesAlternate()
     {
         startWith({});
         show("PG");
-        QCOMPARE(front->lblText4->text(), QStringLiteral("乙")); // the last page first
-        QVERIFY(front->tmrSlash->isActive());
-        QCOMPARE(front->tmrSlash->interval(), 5000);
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("乙")); // the last page first
+        QVERIFY(parts(front).tmrSlash->isActive());
+        QCOMPARE(parts(front).tmrSlash->interval(), 5000);
 
         front->onSlashTick();
         // The old picture moved to layer 1, the new one waits at width 0.
-        QCOMPARE(front->lblText1->text(), QStringLiteral("乙"));
-        QCOMPARE(front->lblText2->text(), QStringLiteral("Alpha"));
-        QCOMPARE(front->lblText3->text(), QStringLiteral("8"));
-        QCOMPARE(front->lblText3->font().pixelSize(), front->lblText6->font().pixelSize());
-        QVERIFY(!front->picLayer1->isHidden());
-        QCOMPARE(front->picLayer2->twips().width(), 0);
-        QCOMPARE(front->lblText4->text(), QStringLiteral("甲"));
-        QVERIFY(front->tmrMove->isActive());
+        QCOMPARE(parts(front).lblText1->text(), QStringLiteral("乙"));
+        QCOMPARE(parts(front).lblText2->text(), QStringLiteral("Alpha"));
+        QCOMPARE(parts(front).lblText3->text(), QStringLiteral("8"));
+        QCOMPARE(parts(front).lblText3->font().pixelSize(), parts(front).lblText6->font().pixelSize());
+        QVERIFY(!parts(front).picLayer1->isHidden());
+        QCOMPARE(parts(front).picLayer2->twips().width(), 0);
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("甲"));
+        QVERIFY(parts(front).tmrMove->isActive());
         const WipeTicks ticks = runWipe(*front);
         QCOMPARE(ticks.front, 24);
         QCOMPARE(ticks.side, 1); // the side picture does not change
-        QCOMPARE(side->picLayer->twips().width(), frmFront::SideFullWidth);
-        QVERIFY(front->picLayer1->isHidden());
-        QVERIFY(front->tmrSlash->isActive());
+        QCOMPARE(parts(side).picLayer->twips().width(), frmFront::SideFullWidth);
+        QVERIFY(parts(front).picLayer1->isHidden());
+        QVERIFY(parts(front).tmrSlash->isActive());
 
-        QStringList upper = {front->lblText4->text()};
+        QStringList upper = {parts(front).lblText4->text()};
         for (int n = 0; n < 3; ++n)
             upper << changePage().first;
         QCOMPARE(upper, (QStringList{"甲", "乙", "甲", "乙"}));
-        QCOMPARE(front->lblText5->text(), QStringLiteral("Alpha")); // no lower pages
+        QCOMPARE(parts(front).lblText5->text(), QStringLiteral("Alpha")); // no lower pages
     }
 
     void threeAndTwoPagesCycleOnTheirOwn()
     {
         startWith({});
         show("P32");
-        QCOMPARE(front->lblText4->text(), QStringLiteral("三"));
-        QCOMPARE(front->lblText5->text(), QStringLiteral("Two"));
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("三"));
+        QCOMPARE(parts(front).lblText5->text(), QStringLiteral("Two"));
         QList<QPair<QString, QString>> seen;
         for (int n = 0; n < 6; ++n)
             seen << changePage();
@@ -386,8 +387,8 @@ private Q_SLOTS:
     {
         startWith({});
         show("LG");
-        QCOMPARE(front->lblText4->text(), QStringLiteral("丁"));
-        QVERIFY(front->imgMTR1->isHidden() && front->imgKCR1->isHidden());
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("丁"));
+        QVERIFY(parts(front).imgMTR1->isHidden() && parts(front).imgKCR1->isHidden());
 
         struct Expect
         {
@@ -403,13 +404,13 @@ private Q_SLOTS:
         bool kcrBefore = false;
         for (const Expect &page : pages) {
             front->onSlashTick();
-            QCOMPARE(front->imgMTR2->isHidden(), !mtrBefore); // the old logos on layer 1
-            QCOMPARE(front->imgKCR2->isHidden(), !kcrBefore);
+            QCOMPARE(parts(front).imgMTR2->isHidden(), !mtrBefore); // the old logos on layer 1
+            QCOMPARE(parts(front).imgKCR2->isHidden(), !kcrBefore);
             runWipe(*front);
-            QCOMPARE(front->lblText4->text(), page.upper);
-            QCOMPARE(front->lblText5->text(), page.lower); // lower pages keep their "M"
-            QCOMPARE(!front->imgMTR1->isHidden(), page.mtr);
-            QCOMPARE(!front->imgKCR1->isHidden(), page.kcr);
+            QCOMPARE(parts(front).lblText4->text(), page.upper);
+            QCOMPARE(parts(front).lblText5->text(), page.lower); // lower pages keep their "M"
+            QCOMPARE(!parts(front).imgMTR1->isHidden(), page.mtr);
+            QCOMPARE(!parts(front).imgKCR1->isHidden(), page.kcr);
             mtrBefore = page.mtr;
             kcrBefore = page.kcr;
         }
@@ -420,10 +421,10 @@ private Q_SLOTS:
         startWith({});
         show("12");
         front->onSlashTick();
-        QVERIFY(!front->tmrMove->isActive());
-        QVERIFY(front->picLayer1->isHidden());
-        QCOMPARE(front->picLayer2->twips().width(), frmFront::FullWidth);
-        QCOMPARE(front->lblText1->text(), QString());
+        QVERIFY(!parts(front).tmrMove->isActive());
+        QVERIFY(parts(front).picLayer1->isHidden());
+        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth);
+        QCOMPARE(parts(front).lblText1->text(), QString());
     }
 
     // A new destination clears the pages of the one before.
@@ -432,12 +433,12 @@ private Q_SLOTS:
         startWith({});
         show("P32");
         changePage();
-        QCOMPARE(front->lst[0].tag, QStringLiteral("0"));
+        QCOMPARE(front->lst(0).tag(), QStringLiteral("0"));
         enterCode(*control, "PG");
-        QCOMPARE(front->lst[0].items, (QStringList{"甲", "乙"}));
-        QCOMPARE(front->lst[0].tag, QStringLiteral("-1"));
-        QCOMPARE(front->lst[1].items, QStringList{});
-        QCOMPARE(front->lst[1].tag, QStringLiteral("-1"));
+        QCOMPARE(front->lst(0).items, (QStringList{"甲", "乙"}));
+        QCOMPARE(front->lst(0).tag(), QStringLiteral("-1"));
+        QCOMPARE(front->lst(1).items, QStringList{});
+        QCOMPARE(front->lst(1).tag(), QStringLiteral("-1"));
         runWipe(*front);
         QCOMPARE(changePage().first, QStringLiteral("甲"));
     }
@@ -448,18 +449,18 @@ private Q_SLOTS:
     void replayWaitsForARunningEnter()
     {
         startWith("12");
-        while (front->LoadState != 4)
+        while (front->loadState() != 4)
             front->onLoadTick();
         control->setKeyedText("AB");
         control->setEditMode2(true);
         QMetaObject::invokeMethod(front, &frmFront::onLoadTick, Qt::QueuedConnection);
         control->enter();
-        QVERIFY(front->StartupDone);
-        QCOMPARE(front->lblText4->text(), QStringLiteral("甲乙上"));
+        QVERIFY(front->startupDone());
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("甲乙上"));
         QCoreApplication::processEvents(); // the replay, queued after the Enter
         const QStringList inputs = shell->logLines().filter("Input=");
         QCOMPARE(inputs, (QStringList{"Input=AB", "Input=12"}));
-        QCOMPARE(front->lblText4->text(), QStringLiteral("十二上"));
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十二上"));
         QVERIFY(!control->isEntering());
     }
 
@@ -473,15 +474,15 @@ private Q_SLOTS:
         control->setEditMode2(true);
         QMetaObject::invokeMethod(control, &frmControl::enter, Qt::QueuedConnection);
         front->onSlashTick();
-        QCOMPARE(front->lblText4->text(), QStringLiteral("甲乙上"));
-        QCOMPARE(front->lblText5->text(), QStringLiteral("AB Up"));
-        QVERIFY(front->lst[0].items.isEmpty());
-        QVERIFY(front->picLayer1->isHidden());
-        QVERIFY(!front->tmrSlash->isActive());
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("甲乙上"));
+        QCOMPARE(parts(front).lblText5->text(), QStringLiteral("AB Up"));
+        QVERIFY(front->lst(0).items.isEmpty());
+        QVERIFY(parts(front).picLayer1->isHidden());
+        QVERIFY(!parts(front).tmrSlash->isActive());
         const WipeTicks ticks = runWipe(*front);
         QCOMPARE(ticks.front, 24);
-        QCOMPARE(front->lblText4->text(), QStringLiteral("甲乙上"));
-        QVERIFY(!front->tmrSlash->isActive()); // no pages to change
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("甲乙上"));
+        QVERIFY(!parts(front).tmrSlash->isActive()); // no pages to change
     }
 
     // An Enter that arrives while a sweep tick lets events run ends the
@@ -493,12 +494,12 @@ private Q_SLOTS:
         control->setEditMode2(true);
         QMetaObject::invokeMethod(control, &frmControl::enter, Qt::QueuedConnection);
         front->onLoadTick();
-        QVERIFY(!front->tmrLoad->isActive());
-        QVERIFY(front->tmrMove->isActive());
-        QCOMPARE(front->lblText4->text(), QStringLiteral("十二上"));
+        QVERIFY(!parts(front).tmrLoad->isActive());
+        QVERIFY(parts(front).tmrMove->isActive());
+        QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十二上"));
         const WipeTicks ticks = runWipe(*front);
         QCOMPARE(ticks.front, 24);
-        QVERIFY(front->shpLine2->isHidden());
+        QVERIFY(parts(front).shpLine2->isHidden());
     }
 };
 

@@ -1,11 +1,12 @@
+#include "../signparts.h"
 #include "../shellfixture.h"
 
-#include "app/art.h"
-#include "app/mdiwindow.h"
-#include "app/shape.h"
-#include "app/units.h"
+#include "widgets/art.h"
+#include "widgets/mdiwindow.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 #include "controller/frmControl.h"
-#include "signs/dotgrid.h"
+#include "widgets/dotgrid.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
 
@@ -74,58 +75,58 @@ private Q_SLOTS:
     void frontDesign()
     {
         QCOMPARE(front->size(), QSize(px(7290), px(2340)));
-        QCOMPARE(front->picLayer2->geometry(), twipRect(75, 75, 7140, 2115));
-        QVERIFY(!front->picLayer2->isHidden());
-        QVERIFY(front->picLayer1->isHidden());
-        QCOMPARE(front->lblText4->geometry(), twipRect(75, 375, 5115, 990));
-        QCOMPARE(front->lblText5->geometry(), twipRect(0, 1275, 5115, 765));
-        QCOMPARE(front->lblText1->geometry(), twipRect(75, 375, 5115, 990));
-        QCOMPARE(front->lblText2->geometry(), twipRect(0, 1275, 5115, 765));
-        QCOMPARE(front->lblText4->font().pixelSize(), 64);
-        QVERIFY(front->lblText4->font().bold());
-        QCOMPARE(front->lblText5->font().pixelSize(), 35);
-        QCOMPARE(front->lblText5->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(front->lblText6->font().pixelSize(), 75);
-        QCOMPARE(front->lblText3->font().pixelSize(), 96);
-        for (QLabel *logo : {front->imgMTR1, front->imgKCR1, front->imgMTR2, front->imgKCR2}) {
+        QCOMPARE(parts(front).picLayer2->geometry(), twipRect(75, 75, 7140, 2115));
+        QVERIFY(!parts(front).picLayer2->isHidden());
+        QVERIFY(parts(front).picLayer1->isHidden());
+        QCOMPARE(parts(front).lblText4->geometry(), twipRect(75, 375, 5115, 990));
+        QCOMPARE(parts(front).lblText5->geometry(), twipRect(0, 1275, 5115, 765));
+        QCOMPARE(parts(front).lblText1->geometry(), twipRect(75, 375, 5115, 990));
+        QCOMPARE(parts(front).lblText2->geometry(), twipRect(0, 1275, 5115, 765));
+        QCOMPARE(parts(front).lblText4->font().pixelSize(), 64);
+        QVERIFY(parts(front).lblText4->font().bold());
+        QCOMPARE(parts(front).lblText5->font().pixelSize(), 35);
+        QCOMPARE(parts(front).lblText5->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(parts(front).lblText6->font().pixelSize(), 75);
+        QCOMPARE(parts(front).lblText3->font().pixelSize(), 96);
+        for (QLabel *logo : {parts(front).imgMTR1, parts(front).imgKCR1, parts(front).imgMTR2, parts(front).imgKCR2}) {
             QVERIFY(logo->isHidden());
             QCOMPARE(logo->geometry(), twipRect(3525, 450, 1500, 900));
             QCOMPARE(logo->pixmap().size(), QSize(100, 60));
         }
-        QVERIFY(sameImage(front->imgMTR1->pixmap(), front->imgMTROn));
-        QVERIFY(sameImage(front->imgKCR2->pixmap(), front->imgKCROn));
-        QCOMPARE(front->shpLine->twips(), QRect(7000, 1425, 15, 60));
-        QCOMPARE(front->shpLine2->twips(), QRect(5400, 2100, 60, 15));
-        QCOMPARE(front->shpLine->fill(), QColor(255, 255, 0));
-        for (const PageList &list : front->lst) {
-            QVERIFY(list.items.isEmpty());
-            QCOMPARE(list.tag, QStringLiteral("-1"));
+        QVERIFY(sameImage(parts(front).imgMTR1->pixmap(), front->imgMTROn));
+        QVERIFY(sameImage(parts(front).imgKCR2->pixmap(), front->imgKCROn));
+        QCOMPARE(parts(front).shpLine->twips(), QRect(7000, 1425, 15, 60));
+        QCOMPARE(parts(front).shpLine2->twips(), QRect(5400, 2100, 60, 15));
+        QCOMPARE(parts(front).shpLine->fill(), QColor(255, 255, 0));
+        for (int i : {0, 1}) {
+            QVERIFY(front->lst(i).items.isEmpty());
+            QCOMPARE(front->lst(i).tag(), QStringLiteral("-1"));
         }
-        QVERIFY(front->tmrLoad->isActive());
-        QVERIFY(!front->tmrMove->isActive());
-        QVERIFY(front->tmrSlash->isActive());
-        QCOMPARE(front->tmrLoad->interval(), FrameInterval);
-        QCOMPARE(front->tmrMove->interval(), FrameInterval);
-        QCOMPARE(front->tmrSlash->interval(), 5000);
+        QVERIFY(parts(front).tmrLoad->isActive());
+        QVERIFY(!parts(front).tmrMove->isActive());
+        QVERIFY(parts(front).tmrSlash->isActive());
+        QCOMPARE(parts(front).tmrLoad->interval(), FrameInterval);
+        QCOMPARE(parts(front).tmrMove->interval(), FrameInterval);
+        QCOMPARE(parts(front).tmrSlash->interval(), 5000);
         QCOMPARE(int(front->Speed()), 300);
-        QCOMPARE(int(front->LoadState), 0);
-        QCOMPARE(int(front->MovePhase), 0);
-        QVERIFY(!front->StartupDone);
+        QCOMPARE(int(front->loadState()), 0);
+        QCOMPARE(int(front->movePhase()), 0);
+        QVERIFY(!front->startupDone());
     }
 
     void stackingAfterSetUp()
     {
-        QCOMPARE(stacking(front->picLayer2),
+        QCOMPARE(stacking(parts(front).picLayer2),
                  (QStringList{"shpLine2", "shpLine", "imgKCR1", "imgMTR1", "lblText6", "lblText5",
                               "lblText4", "imgGrid"}));
-        QCOMPARE(stacking(front->picLayer1), (QStringList{"imgKCR2", "imgMTR2", "lblText3",
+        QCOMPARE(stacking(parts(front).picLayer1), (QStringList{"imgKCR2", "imgMTR2", "lblText3",
                                                           "lblText2", "lblText1", "imgGrid2"}));
-        QCOMPARE(stacking(side->picLayer),
+        QCOMPARE(stacking(parts(side).picLayer),
                  (QStringList{"shpLine2", "shpLine", "lblNo", "imgGrid"}));
         // Each grid covers its whole layer.
-        QVERIFY(front->imgGrid->geometry().contains(front->picLayer2->rect()));
-        QVERIFY(front->imgGrid2->geometry().contains(front->picLayer1->rect()));
-        QVERIFY(side->imgGrid->geometry().contains(side->picLayer->rect()));
+        QVERIFY(parts(front).imgGrid->geometry().contains(parts(front).picLayer2->rect()));
+        QVERIFY(parts(front).imgGrid2->geometry().contains(parts(front).picLayer1->rect()));
+        QVERIFY(parts(side).imgGrid->geometry().contains(parts(side).picLayer->rect()));
     }
 
     void routeNumberFitting_data()
@@ -147,65 +148,67 @@ private Q_SLOTS:
         QFETCH(int, top);
         front->setRouteNumber("88"); // something else first
         front->setRouteNumber(number);
-        QCOMPARE(front->lblText6->text(), number);
-        for (QLabel *label : {front->lblText6, front->lblText3}) {
+        QCOMPARE(parts(front).lblText6->text(), number);
+        for (QLabel *label : {parts(front).lblText6, parts(front).lblText3}) {
             QCOMPARE(label->font().pixelSize(), fontPixels(points));
             QCOMPARE(label->y(), px(top));
             QCOMPARE(label->x(), px(5880)); // the left edge stays
         }
         // The box fits the text.
-        QCOMPARE(front->lblText6->size(), front->lblText6->sizeHint());
+        QCOMPARE(parts(front).lblText6->size(), parts(front).lblText6->sizeHint());
     }
 
     void litAndUnlitLooks()
     {
-        const QList<QLabel *> labels = {front->lblText1, front->lblText2, front->lblText3,
-                                        front->lblText4, front->lblText5, front->lblText6};
+        const QList<QLabel *> labels = {parts(front).lblText1, parts(front).lblText2, parts(front).lblText3,
+                                        parts(front).lblText4, parts(front).lblText5, parts(front).lblText6};
         front->setLit(false);
         for (QLabel *label : labels)
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 128, 0));
-        QVERIFY(sameImage(front->imgMTR1->pixmap(), front->imgMTROff));
-        QVERIFY(sameImage(front->imgMTR2->pixmap(), front->imgMTROff));
-        QVERIFY(sameImage(front->imgKCR1->pixmap(), front->imgKCROff));
-        QVERIFY(sameImage(front->imgKCR2->pixmap(), front->imgKCROff));
+        QVERIFY(sameImage(parts(front).imgMTR1->pixmap(), front->imgMTROff));
+        QVERIFY(sameImage(parts(front).imgMTR2->pixmap(), front->imgMTROff));
+        QVERIFY(sameImage(parts(front).imgKCR1->pixmap(), front->imgKCROff));
+        QVERIFY(sameImage(parts(front).imgKCR2->pixmap(), front->imgKCROff));
         QVERIFY(!sameImage(front->imgMTROn, front->imgMTROff));
 
         front->setLit(true);
         for (QLabel *label : labels)
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-        QVERIFY(sameImage(front->imgMTR2->pixmap(), front->imgMTROn));
-        QVERIFY(sameImage(front->imgKCR1->pixmap(), front->imgKCROn));
+        QVERIFY(sameImage(parts(front).imgMTR2->pixmap(), front->imgMTROn));
+        QVERIFY(sameImage(parts(front).imgKCR1->pixmap(), front->imgKCROn));
     }
 
     void sideDesign()
     {
         QCOMPARE(side->size(), QSize(px(4845), px(2715)));
-        QCOMPARE(side->picLayer->geometry(), twipRect(150, 150, 4590, 2490));
-        QCOMPARE(side->lblNo->geometry(), twipRect(-75, 75, 4605, 2145));
-        QVERIFY(side->lblNo->isHidden());
-        QVERIFY(side->lblNo->autoFillBackground());
-        QCOMPARE(side->lblNo->font().pixelSize(), fontPixels(96));
-        QCOMPARE(side->lblNo->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(side->shpLine->twips(), QRect(4575, 1800, 90, 75));
-        QCOMPARE(side->shpLine2->twips(), QRect(750, 2400, 75, 15));
+        QCOMPARE(parts(side).picLayer->geometry(), twipRect(150, 150, 4590, 2490));
+        QCOMPARE(parts(side).lblNo->geometry(), twipRect(-75, 75, 4605, 2145));
+        QVERIFY(parts(side).lblNo->isHidden());
+        QVERIFY(parts(side).lblNo->autoFillBackground());
+        QCOMPARE(parts(side).lblNo->font().pixelSize(), fontPixels(96));
+        QCOMPARE(parts(side).lblNo->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(parts(side).shpLine->twips(), QRect(4575, 1800, 90, 75));
+        QCOMPARE(parts(side).shpLine2->twips(), QRect(750, 2400, 75, 15));
     }
 
     void fontSettingReachesTheSideNumber()
     {
         QVERIFY(shell->settings->save(SettingKey::Font, "DejaVu Sans"));
         frmSide styled(*shell->settings);
-        QCOMPARE(styled.lblNo->font().family(), QStringLiteral("DejaVu Sans"));
-        QCOMPARE(styled.lblNo->font().pixelSize(), fontPixels(96));
+        QCOMPARE(parts(&styled).lblNo->font().family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(parts(&styled).lblNo->font().pixelSize(), fontPixels(96));
     }
 
     void speedComesFromTheSettings()
     {
         QVERIFY(shell->settings->save(SettingKey::Speed, "450"));
-        frmFront faster(*shell->settings, *shell->frame->controller(), *side);
+        frmFront faster(*shell->settings, *side);
         QCOMPARE(int(faster.Speed()), 450);
+        QCOMPARE(int(front->Speed()), 450); // a running sign follows the store
         QVERIFY(shell->settings->save(SettingKey::Speed, "fast"));
-        frmFront fallback(*shell->settings, *shell->frame->controller(), *side);
+        frmFront fallback(*shell->settings, *side);
         QCOMPARE(int(fallback.Speed()), 300);
+        QCOMPARE(int(faster.Speed()), 300);
     }
 
     void placementAfterStart()
@@ -231,11 +234,11 @@ private Q_SLOTS:
     // block, where the column and row inside the layer are both even.
     void textShowsOnlyThroughTheDots()
     {
-        front->lblText4->setText(QString::fromUtf8("測試 TEST"));
-        front->lblText5->setText("Test line");
+        parts(front).lblText4->setText(QString::fromUtf8("測試 TEST"));
+        parts(front).lblText5->setText("Test line");
         const QImage image =
-            front->picLayer2->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(image.size(), front->picLayer2->size());
+            parts(front).picLayer2->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(image.size(), parts(front).picLayer2->size());
         int lit = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -252,11 +255,11 @@ private Q_SLOTS:
     // On a screen of twice the density the dots grow with the sign.
     void gridScalesWithTheScreen()
     {
-        const QSize logical = front->imgGrid->size();
+        const QSize logical = parts(front).imgGrid->size();
         QImage image(logical * 2, QImage::Format_ARGB32);
         image.setDevicePixelRatio(2);
         image.fill(Qt::white);
-        front->imgGrid->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        parts(front).imgGrid->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
                 const bool dot = (x / 2) % 2 == 0 && (y / 2) % 2 == 0;

@@ -1,6 +1,6 @@
-#include "signs/dotgrid.h"
+#include "widgets/dotgrid.h"
 
-#include "app/art.h"
+#include "widgets/art.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "controller/keycycles.h"
+#include "data/keycycles.h"
 
 namespace keycycles {
 

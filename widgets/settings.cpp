@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "widgets/settings.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -97,17 +97,30 @@ bool Settings::save(SettingKey key, const QString &value)
     store->sync();
     // A format error only says the file held lines that are not settings;
     // the file is written anew with the values all the same.
-    if (store->status() != QSettings::AccessError) {
+    const bool stored = store->status() != QSettings::AccessError;
+    if (stored)
         error.clear();
-        return true;
-    }
-    error = QStringLiteral("could not store %1 in %2").arg(keyName(key), store->fileName());
-    return false;
+    else
+        error = QStringLiteral("could not store %1 in %2").arg(keyName(key), store->fileName());
+    if (!stored)
+        Q_EMIT saveFailed(key);
+    Q_EMIT changed(key, value);
+    return stored;
 }
 
 qint16 Settings::speed() const
 {
     return parseSpeed(value(SettingKey::Speed));
+}
+
+QString Settings::sideFace(const QString &fallback) const
+{
+    return value(SettingKey::Font, fallback);
+}
+
+bool Settings::dericFace() const
+{
+    return value(SettingKey::Controller) == u"1";
 }
 
 QString Settings::fileName() const

@@ -1,4 +1,4 @@
-#include "app/art.h"
+#include "widgets/art.h"
 
 // Resources in a static library must be registered by hand.
 static void registerArt()

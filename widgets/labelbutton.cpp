@@ -1,7 +1,7 @@
-#include "app/labelbutton.h"
+#include "widgets/labelbutton.h"
 
-#include "app/shape.h"
-#include "app/units.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 
 #include <QMouseEvent>
 

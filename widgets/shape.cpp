@@ -1,6 +1,6 @@
-#include "app/shape.h"
+#include "widgets/shape.h"
 
-#include "app/units.h"
+#include "widgets/units.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "controller/destcodes.h"
+#include "data/destcodes.h"
 
 namespace destcodes {
 

@@ -1,6 +1,6 @@
-#include "app/dialogframe.h"
+#include "widgets/dialogframe.h"
 
-#include "app/units.h"
+#include "widgets/units.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -20,34 +21,44 @@ enum class SettingKey
 
 // The one settings store of the program. Every value is text; a read of an
 // absent key gives the key's default, while an empty stored text is a value.
-// Every save is written through at once: nothing is kept for the exit.
-class Settings
+// Every save is written through at once: nothing is kept for the exit, and
+// the windows that use a value hear of its change.
+class Settings : public QObject
 {
+    Q_OBJECT
+
 public:
     // The per-user store: $XDG_CONFIG_HOME/Lumivane/Lumivane.ini.
     Settings();
     // A store in the given INI file (tests use a temporary one).
     explicit Settings(const QString &iniFile);
-    ~Settings();
-    Settings(const Settings &) = delete;
-    Settings &operator=(const Settings &) = delete;
+    ~Settings() override;
 
     QString value(SettingKey key) const;
     // For keys whose default depends on the caller ("Font": the label's face).
     QString value(SettingKey key, const QString &fallback) const;
 
-    // Stores the value and writes the file. False when it could not be
-    // written; lastError() then says why.
+    // Stores the value and writes the file, then announces the change. False
+    // when it could not be written; lastError() then says why, and
+    // saveFailed is announced too. The value applies to this run either way.
     bool save(SettingKey key, const QString &value);
     QString lastError() const { return error; }
 
     // "Speed" as a sign animation step (see parseSpeed).
     qint16 speed() const;
+    // "Font", the side sign's face; fallback when none is stored.
+    QString sideFace(const QString &fallback) const;
+    // "Controller": the DERIC+ face when "1".
+    bool dericFace() const;
 
     QString fileName() const;
 
     static QString keyName(SettingKey key);
     static QString defaultValue(SettingKey key);
+
+Q_SIGNALS:
+    void changed(SettingKey key, const QString &value);
+    void saveFailed(SettingKey key);
 
 private:
     std::unique_ptr<QSettings> store;
