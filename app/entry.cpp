@@ -1,14 +1,14 @@
 #include "app/entry.h"
 
-#include "widgets/apptitle.h"
 #include "app/commandline.h"
-#include "widgets/fonts.h"
 #include "app/frmMDI.h"
 #include "app/frmOption.h"
 #include "app/runmode.h"
 #include "app/screensaver.h"
-#include "widgets/settings.h"
 #include "app/singleinstance.h"
+#include "widgets/apptitle.h"
+#include "widgets/fonts.h"
+#include "widgets/settings.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -68,10 +68,11 @@ int runLumivane(int argc, char **argv)
     Settings settings;
     if (mode == RunMode::Configure) {
         frmOption options(settings);
-        QObject::connect(&options, &frmOption::storeFailed, &options, [&options](const QString &why) {
-            QMessageBox::warning(&options, options.windowTitle(),
-                                 QStringLiteral("設定無法儲存（%1）。").arg(why));
-        });
+        QObject::connect(&options, &frmOption::storeFailed, &options,
+                         [&options](const QString &why) {
+                             QMessageBox::warning(&options, options.windowTitle(),
+                                                  QStringLiteral("設定無法儲存（%1）。").arg(why));
+                         });
         options.load();
         return app.exec();
     }

@@ -1,5 +1,6 @@
 #include "app/frmAbout.h"
 
+#include "app/weblinks.h"
 #include "widgets/apptitle.h"
 #include "widgets/art.h"
 #include "widgets/clicklabel.h"
@@ -7,7 +8,6 @@
 #include "widgets/labelbutton.h"
 #include "widgets/shape.h"
 #include "widgets/units.h"
-#include "app/weblinks.h"
 
 #include <QDesktopServices>
 #include <QLabel>

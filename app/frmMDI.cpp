@@ -1,7 +1,5 @@
 #include "app/frmMDI.h"
 
-#include "widgets/apptitle.h"
-#include "widgets/clicklabel.h"
 #include "app/frmAbout.h"
 #include "app/frmDebug.h"
 #include "app/frmFile.h"
@@ -337,8 +335,8 @@ bool frmMDI::startUp()
 
     frameOf(controlWindow)->show();
     {
-        const QMetaObject::Connection progress =
-            connect(controlWindow, &frmControl::loadProgress, splashWindow, &frmSplash::setProgress);
+        const QMetaObject::Connection progress = connect(controlWindow, &frmControl::loadProgress,
+                                                         splashWindow, &frmSplash::setProgress);
         controlWindow->loadRoutes(settings.value(SettingKey::LastFile));
         disconnect(progress);
     }

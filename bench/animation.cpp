@@ -5,11 +5,11 @@
 //   3. a destination without pages, once wiped in: timer wake-ups per second.
 //
 //   bench_animation [seconds per run]   (default 10)
-#include "widgets/fonts.h"
 #include "app/frmMDI.h"
-#include "widgets/settings.h"
 #include "controller/frmControl.h"
 #include "signs/frmFront.h"
+#include "widgets/fonts.h"
+#include "widgets/settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

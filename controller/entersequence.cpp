@@ -205,16 +205,21 @@ void frmControl::runEnter()
         PT(line);
     if (side)
         side->applyPicture(picture);
+    const QString confirmed = CurCode;
     CurCode = destcodes::paddedCode(CurCode);
     showStatus();
     if (front)
         front->showText();
     if (!Found) {
         returnToSweep();
-    } else if (front && side) {
+        Q_EMIT destinationNotFound(confirmed);
+        return;
+    }
+    if (front && side) {
         side->showNumber();
         front->wipeIn();
     }
+    Q_EMIT destinationShown(confirmed, picture);
 }
 
 // The status row: "in" at its left end, the code (padded to five) at its

@@ -267,16 +267,16 @@ void frmControl::loadRoutes(const QString &lastFile)
     // The reader keeps the first short lines only; the rest are counted.
     for (const ShortRecord &record : read.shortRecords) {
         PT(QStringLiteral("Warning: line %1 has %2 of 6 fields; the missing fields are empty")
-                     .arg(record.line)
-                     .arg(record.fields));
+               .arg(record.line)
+               .arg(record.fields));
     }
     if (read.shortRecordCount > read.shortRecords.size()) {
         PT(QStringLiteral("Warning: %1 more lines with missing fields")
-                     .arg(read.shortRecordCount - read.shortRecords.size()));
+               .arg(read.shortRecordCount - read.shortRecords.size()));
     }
     if (read.invalidChars > 0) {
         PT(QStringLiteral("Warning: %1 characters are not valid Big5 and show as \uFFFD")
-                     .arg(read.invalidChars));
+               .arg(read.invalidChars));
     }
     table = std::move(read.routes);
 

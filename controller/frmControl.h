@@ -2,6 +2,7 @@
 
 #include "data/lverror.h"
 #include "data/routetable.h"
+#include "data/signpicture.h"
 
 #include <QColor>
 #include <QPointer>
@@ -152,6 +153,11 @@ public:
 Q_SIGNALS:
     // An Enter operation has come to its end.
     void enterFinished();
+    // A keyed code (with its "Z" for destination Y) was confirmed: found,
+    // with the picture the signs now wipe in; or not found, and the signs
+    // show the start-up sweep.
+    void destinationShown(const QString &code, const SignPicture &picture);
+    void destinationNotFound(const QString &code);
     // One line for the debug watcher.
     void watcherLine(const QString &line);
     // The route load starts (the watcher is hidden for it), advances (bytes
@@ -162,9 +168,9 @@ Q_SIGNALS:
     void headerLoaded(const Lv3Header &header);
     void loadFailed(const LvError &error, const QString &remedy);
     // The hidden words that act outside the controller.
-    void watcherRequested();    // WINTERPLOVER: show the watcher
-    void hiddenTextRequested(); // MOONKITE: the about box's hidden text
-    void bannerRequested();     // DOT: the banner title
+    void watcherRequested();              // WINTERPLOVER: show the watcher
+    void hiddenTextRequested();           // MOONKITE: the about box's hidden text
+    void bannerRequested();               // DOT: the banner title
     void clockShown(const QString &time); // CLOCK: each tick of the caption clock
 
 protected:

@@ -1,8 +1,8 @@
 // The keys of the two controller faces: what a click on each zone does.
 
 #include "controller/frmControl.h"
-#include "data/keycycles.h"
 #include "controller/keyzone.h"
+#include "data/keycycles.h"
 #include "signs/frmFront.h"
 
 #include <QLabel>

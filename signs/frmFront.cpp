@@ -258,9 +258,9 @@ bool frmFront::isMoving() const
 
 void frmFront::hideContent()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             shpLine, shpLine2, side.shpLine, side.shpLine2, lblText1, lblText2, lblText3,
-             lblText4, lblText5, lblText6})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{shpLine, shpLine2, side.shpLine, side.shpLine2, lblText1,
+                                          lblText2, lblText3, lblText4, lblText5, lblText6})
         w->hide();
 }
 

@@ -1,14 +1,14 @@
 // Bad input given to the whole simulator: data files of every wrong kind and
 // settings files that are garbage or cannot be written. The program must
 // start, say what is wrong, and go on working.
-#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
+#include "../signparts.h"
 
-#include "widgets/clicklabel.h"
 #include "app/frmFile.h"
 #include "controller/frmControl.h"
 #include "signs/frmFront.h"
+#include "widgets/clicklabel.h"
 
 #include <QDir>
 #include <QLabel>
@@ -135,7 +135,7 @@ private Q_SLOTS:
         // nothing, for a directory).
         useTheSimulator(*frame.controller(), *frame.front());
         QVERIFY(shell.logLines().contains("Reading Input Data..."));
-        frmFile picker(*shell.settings, shell.programDir.path(), frame);
+        frmFile picker(*shell.settings, shell.programDir.path(), &frame);
         QCOMPARE(picker.lstData->count(), picker.fleFile.size());
         const bool aFile = kind != u"directory" && kind != u"missing";
         QCOMPARE(picker.fleFile.contains("x.lv3"), aFile);

@@ -1,17 +1,17 @@
-#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
+#include "../signparts.h"
 
 #include "app/frmAbout.h"
 #include "app/frmFile.h"
 #include "app/frmOption.h"
+#include "controller/frmControl.h"
+#include "signs/frmFront.h"
+#include "signs/frmSide.h"
 #include "widgets/labelbutton.h"
 #include "widgets/mdiwindow.h"
 #include "widgets/shape.h"
 #include "widgets/units.h"
-#include "controller/frmControl.h"
-#include "signs/frmFront.h"
-#include "signs/frmSide.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "../signparts.h"
 #include "../shellfixture.h"
+#include "../signparts.h"
 
 #include "app/screensaver.h"
 #include "controller/frmControl.h"
@@ -51,8 +51,8 @@ private Q_SLOTS:
         saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
         QVERIFY(saver->start());
         Shell::freezeTimersOf(saver.get());
-        for (QObject *part : std::initializer_list<QObject *>{saver->controller(), saver->front(),
-                                                              saver->side()})
+        for (QObject *part :
+             std::initializer_list<QObject *>{saver->controller(), saver->front(), saver->side()})
             Shell::freezeTimersOf(part);
         saver->resize(1280, 720);
         saver->show();

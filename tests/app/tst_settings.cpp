@@ -201,6 +201,51 @@ private Q_SLOTS:
         QVERIFY(settings.lastError().contains("LastCode"));
         QVERIFY(settings.lastError().contains(iniPath(dir)));
     }
+
+    // Every save is announced with its key and value, after it is written,
+    // so a listener reading the store back sees the new value; a failed
+    // write is announced first, and the value still applies to this run.
+    void savesAreAnnounced()
+    {
+        QTemporaryDir dir;
+        Settings settings(iniPath(dir));
+        QStringList heard;
+        QObject::connect(&settings, &Settings::changed, [&](SettingKey key, const QString &value) {
+            heard << Settings::keyName(key) + '=' + value + '/' + settings.value(key) + '/' +
+                         QString::number(settings.speed());
+        });
+        QObject::connect(&settings, &Settings::saveFailed,
+                         [&](SettingKey key) { heard << "failed " + Settings::keyName(key); });
+
+        QVERIFY(settings.save(SettingKey::Speed, "450"));
+        QVERIFY(settings.save(SettingKey::Speed, "abc"));
+        QCOMPARE(heard, (QStringList{"Speed=450/450/450", "Speed=abc/abc/300"}));
+
+        heard.clear();
+        QVERIFY(QDir(dir.path()).mkpath("blocked/Lumivane.ini"));
+        Settings blocked(dir.filePath("blocked/Lumivane.ini"));
+        QObject::connect(&blocked, &Settings::changed, [&](SettingKey key, const QString &value) {
+            heard << Settings::keyName(key) + '=' + value + '/' + blocked.value(key);
+        });
+        QObject::connect(&blocked, &Settings::saveFailed,
+                         [&](SettingKey key) { heard << "failed " + Settings::keyName(key); });
+        QVERIFY(!blocked.save(SettingKey::LastCode, "12"));
+        QCOMPARE(heard, (QStringList{"failed LastCode", "LastCode=12/12"}));
+    }
+
+    void typedReadings()
+    {
+        QTemporaryDir dir;
+        Settings settings(iniPath(dir));
+        QCOMPARE(settings.sideFace("Fallback Face"), QStringLiteral("Fallback Face"));
+        QVERIFY(!settings.dericFace());
+        QVERIFY(settings.save(SettingKey::Font, "DejaVu Sans"));
+        QVERIFY(settings.save(SettingKey::Controller, "1"));
+        QCOMPARE(settings.sideFace("Fallback Face"), QStringLiteral("DejaVu Sans"));
+        QVERIFY(settings.dericFace());
+        QVERIFY(settings.save(SettingKey::Controller, "0"));
+        QVERIFY(!settings.dericFace());
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_Settings)

@@ -1,14 +1,14 @@
 #include "../shellfixture.h"
 
-#include "widgets/clicklabel.h"
 #include "app/frmDebug.h"
 #include "app/frmSplash.h"
 #include "app/helpfolder.h"
-#include "widgets/mdiwindow.h"
-#include "widgets/shape.h"
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "signs/frmFront.h"
+#include "widgets/clicklabel.h"
+#include "widgets/mdiwindow.h"
+#include "widgets/shape.h"
 
 #include <QAction>
 #include <QDir>

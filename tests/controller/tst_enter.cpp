@@ -1,17 +1,19 @@
-#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
+#include "../signparts.h"
 
+#include "controller/frmControl.h"
+#include "controller/keyzone.h"
+#include "data/signpicture.h"
+#include "signs/frmFront.h"
+#include "signs/frmSide.h"
 #include "widgets/clicklabel.h"
 #include "widgets/shape.h"
 #include "widgets/units.h"
-#include "controller/frmControl.h"
-#include "controller/keyzone.h"
-#include "signs/frmFront.h"
-#include "signs/frmSide.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QSignalSpy>
 
 namespace {
 
@@ -33,7 +35,8 @@ QStringList enterLines(const Shell &shell)
 
 QList<QLabel *> frontLabels(const frmFront &f)
 {
-    return {parts(&f).lblText1, parts(&f).lblText2, parts(&f).lblText3, parts(&f).lblText4, parts(&f).lblText5, parts(&f).lblText6};
+    return {parts(&f).lblText1, parts(&f).lblText2, parts(&f).lblText3,
+            parts(&f).lblText4, parts(&f).lblText5, parts(&f).lblText6};
 }
 
 } // namespace
@@ -117,13 +120,24 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(QString, destination);
 
+        QSignalSpy shown(control, &frmControl::destinationShown);
+        QSignalSpy notFound(control, &frmControl::destinationNotFound);
         enterCode(*control, keyed);
+
+        // Whoever wires the controller learns the code and its picture.
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(notFound.size(), 0);
+        QCOMPARE(shown[0][0].toString(), lastCode);
+        const SignPicture picture = shown[0][1].value<SignPicture>();
+        QCOMPARE(picture.upperText, upper);
+        QCOMPARE(picture.lowerText, lower);
+        QCOMPARE(picture.routeNumber, number);
 
         QCOMPARE(enterLines(*shell),
                  (QStringList{"Reading Input Data...", "=====================", "Input=" + keyed,
                               destination, "Output Route No=" + number,
                               "Output Route Dest=" + lower, "Sucess!", "Reading Parameters..."}));
-        QCOMPARE(control->Found, qint16(1));
+        QVERIFY(control->Found);
         QVERIFY(!control->EditMode2());
         QCOMPARE(control->LastInput, lastInput);
         QCOMPARE(shell->settings->value(SettingKey::LastCode), lastCode);
@@ -148,190 +162,77 @@ private Q_SLOTS:
         QVERIFY(parts(front).imgMTR1->isHidden() && parts(front).imgKCR1->isHidden());
     }
 
-    // Layout, page and logo codes as the front sign shows them. The record
-    // is "C|upper|x|lower|y|9|".
-    void destinationCodes_data()
+    // The real sign shows the picture composed for the record: its texts,
+    // sizes, widths, route number and logo; the watcher gets the picture's
+    // lines after "Reading Parameters...", and the panel the route number
+    // and lower text (the lower text alone when the number is off the
+    // front). The record is "C|upper|x|lower|y|9|"; what each code does to
+    // the picture is tested on the picture itself.
+    void signShowsThePicture_data()
     {
         QTest::addColumn<QString>("upper");
         QTest::addColumn<QString>("lower");
-        QTest::addColumn<QString>("shown4");
-        QTest::addColumn<QString>("shown5");
-        QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("keyed");
-        QTest::addColumn<int>("points4");
-        QTest::addColumn<int>("points5");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("logo");
-        QTest::addColumn<QStringList>("lines");
 
-        const QString both = "9 Tai Po";
-        QTest::newRow("standard") << "大埔"
-                                  << "Tai Po"
-                                  << "大埔"
-                                  << "Tai Po"
-                                  << "9" << both << 48 << 26 << 5155 << "" << QStringList{};
-        QTest::newRow("^T") << "大埔^T"
-                            << "Tai Po"
-                            << "大埔"
-                            << "Tai Po"
-                            << ""
-                            << "Tai Po" << 48 << 26 << 6840 << "" << QStringList{};
-        QTest::newRow("^T alone") << "^T"
-                                  << "Tai Po"
-                                  << ""
-                                  << "Tai Po"
-                                  << ""
-                                  << "Tai Po" << 48 << 26 << 6840 << "" << QStringList{};
-        QTest::newRow("^A") << "大埔^A"
-                            << "Tai Po"
-                            << "大埔"
-                            << ""
-                            << ""
-                            << "Tai Po" << 72 << 26 << 6840 << ""
-                            << QStringList{"^A (Full size) detected"};
-        QTest::newRow("^D") << "大埔^D"
-                            << "Tai Po"
-                            << "大埔"
-                            << "Tai Po"
-                            << "9" << both << 36 << 36 << 5155 << ""
-                            << QStringList{"^D (Double Line) detected"};
-        QTest::newRow("^S") << "大埔^S"
-                            << "Tai Po"
-                            << "大埔"
-                            << "Tai Po"
-                            << ""
-                            << "Tai Po" << 36 << 36 << 6840 << ""
-                            << QStringList{"^S (Same Line) detected"};
-        QTest::newRow("^F") << "大埔^F3624"
-                            << "Tai Po"
-                            << "大埔"
-                            << "Tai Po"
-                            << "9" << both << 36 << 24 << 5155 << ""
-                            << QStringList{"^F (Custom font size) detected"};
-        QTest::newRow("^F alone") << "^F3624"
-                                  << "Tai Po"
-                                  << ""
-                                  << "Tai Po"
-                                  << "9" << both << 36 << 24 << 5155 << ""
-                                  << QStringList{"^F (Custom font size) detected"};
-        QTest::newRow("^F in five characters")
-            << "^F362"
-            << "Tai Po"
-            << "^F362"
-            << "Tai Po"
-            << "9" << both << 48 << 26 << 5155 << "" << QStringList{};
-        QTest::newRow("^F unreadable pair") << "大埔^Fxx24"
-                                            << "Tai Po"
-                                            << "大埔"
-                                            << "Tai Po"
-                                            << "9" << both << 48 << 24 << 5155 << ""
-                                            << QStringList{"^F (Custom font size) detected"};
-        QTest::newRow("^F4826^D^A")
-            << "大埔^F4826^D^A"
-            << "Tai Po"
-            << "大埔"
-            << ""
-            << ""
-            << "Tai Po" << 48 << 26 << 6840 << ""
-            << QStringList{"^A (Full size) detected", "^D (Double Line) detected",
-                           "^F (Custom font size) detected"};
-        QTest::newRow("out of order shown as text")
-            << "大埔^A^D"
-            << "Tai Po"
-            << "大埔^A"
-            << "Tai Po"
-            << "9" << both << 36 << 36 << 5155 << "" << QStringList{"^D (Double Line) detected"};
-        QTest::newRow("lower text codes are text")
-            << "大埔"
-            << "Tai Po^A"
-            << "大埔"
-            << "Tai Po^A"
-            << "9"
-            << "9 Tai Po^A" << 48 << 26 << 5155 << "" << QStringList{};
-        QTest::newRow("pages A#B#")
-            << "A#B#"
-            << "Tai Po"
-            << "B"
-            << "Tai Po"
-            << "9" << both << 48 << 26 << 5155 << "" << QStringList{"CMulitpage=A", "CMulitpage=B"};
-        QTest::newRow("pages A#B")
-            << "A#B"
-            << "Tai Po"
-            << "A"
-            << "Tai Po"
-            << "9" << both << 48 << 26 << 5155 << "" << QStringList{"CMulitpage=A"};
-        QTest::newRow("lower pages") << "大埔"
-                                     << "One#Two#"
-                                     << "大埔"
-                                     << "Two"
-                                     << "9"
-                                     << "9 One#Two#" << 48 << 26 << 5155 << ""
-                                     << QStringList{"EMulitpage=One", "EMulitpage=Two"};
-        QTest::newRow("MTR logo") << "旺角^M"
-                                  << "Mong Kok"
-                                  << "旺角"
-                                  << "Mong Kok"
-                                  << "9"
-                                  << "9 Mong Kok" << 48 << 26 << 5155 << "M"
-                                  << QStringList{"^M (MTR Logo) detected"};
-        QTest::newRow("KCR logo") << "紅磡^K"
-                                  << "Hung Hom"
-                                  << "紅磡"
-                                  << "Hung Hom"
-                                  << "9"
-                                  << "9 Hung Hom" << 48 << 26 << 5155 << "K"
-                                  << QStringList{"^K (KCR Logo) detected"};
-        QTest::newRow("logo on the last page")
-            << "甲^K#乙^M#"
-            << "Tai Po"
-            << "乙"
-            << "Tai Po"
-            << "9" << both << 48 << 26 << 5155 << "M"
-            << QStringList{"CMulitpage=甲^K", "CMulitpage=乙^M", "^M (MTR Logo) detected"};
-        QTest::newRow("logo before ^T")
-            << "旺角^M^T"
-            << "Mong Kok"
-            << "旺角"
-            << "Mong Kok"
-            << ""
-            << "Mong Kok" << 48 << 26 << 6840 << "M" << QStringList{"^M (MTR Logo) detected"};
+        const QString tai = QStringLiteral("Tai Po");
+        const QString both = QStringLiteral("9 Tai Po");
+        const auto row = [](const char *name, const QString &upper, const QString &lower,
+                            const QString &keyed) {
+            QTest::newRow(name) << upper << lower << keyed;
+        };
+        row("standard", "大埔", tai, both);
+        row("^T", "大埔^T", tai, tai);
+        row("^T alone", "^T", tai, tai);
+        row("^A", "大埔^A", tai, tai);
+        row("^D", "大埔^D", tai, both);
+        row("^S", "大埔^S", tai, tai);
+        row("^F", "大埔^F3624", tai, both);
+        row("^F alone", "^F3624", tai, both);
+        row("^F in five characters", "^F362", tai, both);
+        row("^F unreadable pair", "大埔^Fxx24", tai, both);
+        row("^F4826^D^A", "大埔^F4826^D^A", tai, tai);
+        row("out of order shown as text", "大埔^A^D", tai, both);
+        row("lower text codes are text", "大埔", "Tai Po^A", "9 Tai Po^A");
+        row("pages A#B#", "A#B#", tai, both);
+        row("pages A#B", "A#B", tai, both);
+        row("lower pages", "大埔", "One#Two#", "9 One#Two#");
+        row("MTR logo", "旺角^M", "Mong Kok", "9 Mong Kok");
+        row("KCR logo", "紅磡^K", "Hung Hom", "9 Hung Hom");
+        row("logo on the last page", "甲^K#乙^M#", tai, both);
+        row("logo before ^T", "旺角^M^T", "Mong Kok", "Mong Kok");
     }
 
-    void destinationCodes()
+    void signShowsThePicture()
     {
         QFETCH(QString, upper);
         QFETCH(QString, lower);
-        QFETCH(QString, shown4);
-        QFETCH(QString, shown5);
-        QFETCH(QString, number);
         QFETCH(QString, keyed);
-        QFETCH(int, points4);
-        QFETCH(int, points5);
-        QFETCH(int, width);
-        QFETCH(QString, logo);
-        QFETCH(QStringList, lines);
 
         startWith({QStringLiteral("C|%1|x|%2|y|9|").arg(upper, lower)});
         enterCode(*control, "C");
+        const SignPicture picture =
+            composePicture({"C", upper, "x", lower, "y", "9"}, Destination::X);
 
         const QStringList log = enterLines(*shell);
         const qsizetype parameters = log.indexOf("Reading Parameters...");
         QVERIFY(parameters > 0);
-        QCOMPARE(log.mid(parameters + 1), lines);
-        QCOMPARE(parts(front).lblText4->text(), shown4);
-        QCOMPARE(parts(front).lblText5->text(), shown5);
-        QCOMPARE(parts(front).lblText6->text(), number);
+        QCOMPARE(log.mid(parameters + 1), picture.lines);
+        QCOMPARE(parts(front).lblText4->text(), picture.upperText);
+        QCOMPARE(parts(front).lblText5->text(), picture.lowerText);
+        QCOMPARE(parts(front).lblText6->text(), picture.frontNumber());
         QCOMPARE(parts(side).lblNo->text(), QStringLiteral("9")); // whatever the layout
         QCOMPARE(control->keyedText(), keyed);
-        QCOMPARE(parts(front).lblText4->font().pixelSize(), fontPixels(points4));
-        QCOMPARE(parts(front).lblText1->font().pixelSize(),
-                 fontPixels(upper.endsWith("^A") && points4 == 72 ? 48 : points4));
-        QCOMPARE(parts(front).lblText5->font().pixelSize(), fontPixels(points5));
-        QCOMPARE(parts(front).lblText2->font().pixelSize(), fontPixels(points5));
-        for (QLabel *label : {parts(front).lblText1, parts(front).lblText2, parts(front).lblText4, parts(front).lblText5})
-            QCOMPARE(label->width(), px(width));
-        QCOMPARE(parts(front).imgMTR1->isHidden(), logo != u"M");
-        QCOMPARE(parts(front).imgKCR1->isHidden(), logo != u"K");
+        const SignLayout &layout = picture.layout;
+        QCOMPARE(parts(front).lblText4->font().pixelSize(), fontPixels(layout.upper.points));
+        QCOMPARE(parts(front).lblText1->font().pixelSize(), fontPixels(layout.oldUpperPoints));
+        QCOMPARE(parts(front).lblText5->font().pixelSize(), fontPixels(layout.lower.points));
+        QCOMPARE(parts(front).lblText2->font().pixelSize(), fontPixels(layout.lower.points));
+        for (QLabel *label : {parts(front).lblText1, parts(front).lblText4})
+            QCOMPARE(label->width(), px(layout.upper.width));
+        for (QLabel *label : {parts(front).lblText2, parts(front).lblText5})
+            QCOMPARE(label->width(), px(layout.lower.width));
+        QCOMPARE(parts(front).imgMTR1->isHidden(), picture.logo != destcodes::Logo::Mtr);
+        QCOMPARE(parts(front).imgKCR1->isHidden(), picture.logo != destcodes::Logo::Kcr);
     }
 
     void fullSizeAndDoubleLineGeometry()
@@ -392,14 +293,19 @@ private Q_SLOTS:
         QFETCH(QString, status);
         const QString code = keyed.endsWith('Z') ? keyed.chopped(1) : keyed;
 
+        QSignalSpy shown(control, &frmControl::destinationShown);
+        QSignalSpy notFound(control, &frmControl::destinationNotFound);
         enterCode(*control, keyed);
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(notFound.size(), 1);
+        QCOMPARE(notFound[0][0].toString(), keyed);
 
         const QStringList lines = enterLines(*shell);
         QCOMPARE(lines.mid(4),
                  (QStringList{"Output Route No=" + code, "Output Route Dest=", "Sucess!",
                               "Reading Parameters...", "Output Not Found: Bad Destination",
                               "Running startup mode"}));
-        QCOMPARE(control->Found, qint16(0));
+        QVERIFY(!control->Found);
         QCOMPARE(control->keyedText(), QStringLiteral("BAD DESTINATION"));
         QCOMPARE(entryRow(*control), QStringLiteral("BAD DESTINATION"));
         QVERIFY(!control->tmrRoll->isActive()); // 15 characters stand still
@@ -418,7 +324,8 @@ private Q_SLOTS:
         QCOMPARE(parts(front).shpLine2->twips().topLeft(), QPoint(5400, 2100));
         QCOMPARE(parts(side).shpLine->twips().topLeft(), QPoint(4578, 1800));
         QCOMPARE(parts(side).shpLine2->twips().topLeft(), QPoint(450, 7800));
-        for (Shape *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine, parts(side).shpLine2})
+        for (Shape *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine,
+                           parts(side).shpLine2})
             QVERIFY(!bar->isHidden());
     }
 
@@ -433,7 +340,8 @@ private Q_SLOTS:
             (QStringList{"Reading Input Data...", "=====================", "Input=12 Twelve Up"}));
         for (QLabel *label : frontLabels(*front))
             QVERIFY(label->isHidden());
-        for (Shape *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine, parts(side).shpLine2})
+        for (Shape *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine,
+                           parts(side).shpLine2})
             QVERIFY(bar->isHidden());
         QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("12"));
         QCOMPARE(control->keyedText(), QStringLiteral("12 Twelve Up"));
@@ -455,7 +363,7 @@ private Q_SLOTS:
             records << "|空上|空下|Empty Up|Empty Down|E|";
         startWith(records);
         enterCode(*control, "Z");
-        QCOMPARE(control->Found, qint16(emptyCodeRecord ? 1 : 0));
+        QCOMPARE(control->Found, emptyCodeRecord);
         QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("Z"));
         QCOMPARE(control->LastInput, QString());
         QCOMPARE(statusRow(*control).right(5), QStringLiteral("0000Z"));

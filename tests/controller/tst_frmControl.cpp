@@ -1,8 +1,8 @@
 #include "../panel.h"
 #include "../shellfixture.h"
 
-#include "widgets/units.h"
 #include "controller/frmControl.h"
+#include "widgets/units.h"
 
 #include <QLabel>
 #include <QRegularExpression>

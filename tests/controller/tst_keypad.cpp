@@ -1,12 +1,12 @@
-#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
+#include "../signparts.h"
 
-#include "widgets/shape.h"
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "signs/frmFront.h"
 #include "signs/signcolours.h"
+#include "widgets/shape.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 // It must never crash or hang, every display cell holds at most one
 // character, and every running timer has a reason in the current state.
 
-#include "../signparts.h"
 #include "../shellfixture.h"
+#include "../signparts.h"
 
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"

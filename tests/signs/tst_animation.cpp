@@ -1,13 +1,13 @@
-#include "../signparts.h"
 #include "../panel.h"
 #include "../shellfixture.h"
+#include "../signparts.h"
 
-#include "widgets/mdiwindow.h"
-#include "widgets/shape.h"
-#include "widgets/units.h"
 #include "controller/frmControl.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
+#include "widgets/mdiwindow.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
 
 #include <QLabel>
 
@@ -349,7 +349,8 @@ private Q_SLOTS:
         QCOMPARE(parts(front).lblText1->text(), QStringLiteral("乙"));
         QCOMPARE(parts(front).lblText2->text(), QStringLiteral("Alpha"));
         QCOMPARE(parts(front).lblText3->text(), QStringLiteral("8"));
-        QCOMPARE(parts(front).lblText3->font().pixelSize(), parts(front).lblText6->font().pixelSize());
+        QCOMPARE(parts(front).lblText3->font().pixelSize(),
+                 parts(front).lblText6->font().pixelSize());
         QVERIFY(!parts(front).picLayer1->isHidden());
         QCOMPARE(parts(front).picLayer2->twips().width(), 0);
         QCOMPARE(parts(front).lblText4->text(), QStringLiteral("甲"));

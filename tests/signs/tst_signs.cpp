@@ -1,14 +1,14 @@
-#include "../signparts.h"
 #include "../shellfixture.h"
+#include "../signparts.h"
 
+#include "controller/frmControl.h"
+#include "signs/frmFront.h"
+#include "signs/frmSide.h"
 #include "widgets/art.h"
+#include "widgets/dotgrid.h"
 #include "widgets/mdiwindow.h"
 #include "widgets/shape.h"
 #include "widgets/units.h"
-#include "controller/frmControl.h"
-#include "widgets/dotgrid.h"
-#include "signs/frmFront.h"
-#include "signs/frmSide.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -88,7 +88,8 @@ private Q_SLOTS:
         QCOMPARE(parts(front).lblText5->font().family(), QStringLiteral("Arial"));
         QCOMPARE(parts(front).lblText6->font().pixelSize(), 75);
         QCOMPARE(parts(front).lblText3->font().pixelSize(), 96);
-        for (QLabel *logo : {parts(front).imgMTR1, parts(front).imgKCR1, parts(front).imgMTR2, parts(front).imgKCR2}) {
+        for (QLabel *logo : {parts(front).imgMTR1, parts(front).imgKCR1, parts(front).imgMTR2,
+                             parts(front).imgKCR2}) {
             QVERIFY(logo->isHidden());
             QCOMPARE(logo->geometry(), twipRect(3525, 450, 1500, 900));
             QCOMPARE(logo->pixmap().size(), QSize(100, 60));
@@ -119,8 +120,9 @@ private Q_SLOTS:
         QCOMPARE(stacking(parts(front).picLayer2),
                  (QStringList{"shpLine2", "shpLine", "imgKCR1", "imgMTR1", "lblText6", "lblText5",
                               "lblText4", "imgGrid"}));
-        QCOMPARE(stacking(parts(front).picLayer1), (QStringList{"imgKCR2", "imgMTR2", "lblText3",
-                                                          "lblText2", "lblText1", "imgGrid2"}));
+        QCOMPARE(
+            stacking(parts(front).picLayer1),
+            (QStringList{"imgKCR2", "imgMTR2", "lblText3", "lblText2", "lblText1", "imgGrid2"}));
         QCOMPARE(stacking(parts(side).picLayer),
                  (QStringList{"shpLine2", "shpLine", "lblNo", "imgGrid"}));
         // Each grid covers its whole layer.
@@ -160,8 +162,9 @@ private Q_SLOTS:
 
     void litAndUnlitLooks()
     {
-        const QList<QLabel *> labels = {parts(front).lblText1, parts(front).lblText2, parts(front).lblText3,
-                                        parts(front).lblText4, parts(front).lblText5, parts(front).lblText6};
+        const QList<QLabel *> labels = {parts(front).lblText1, parts(front).lblText2,
+                                        parts(front).lblText3, parts(front).lblText4,
+                                        parts(front).lblText5, parts(front).lblText6};
         front->setLit(false);
         for (QLabel *label : labels)
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 128, 0));
