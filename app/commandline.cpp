@@ -1,5 +1,70 @@
 #include "app/commandline.h"
 
+#include "signs/signexport.h"
+
+namespace {
+
+// The options after "--render CODE": each takes a value, as "--name value"
+// or "--name=value"; anything else is an error, since nothing would be
+// drawn as asked.
+CommandLine parseRender(const QStringList &args, qsizetype i)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::Render;
+    const auto fail = [&result](const QString &why) {
+        result.action = CommandLine::Action::Fail;
+        result.error = why;
+        return result;
+    };
+    if (i >= args.size())
+        return fail(QStringLiteral("--render needs a destination code"));
+    RenderRequest &request = result.render;
+    request.code = args[i++];
+    for (; i < args.size(); ++i) {
+        QString name = args[i];
+        QString value;
+        const qsizetype equals = name.indexOf(u'=');
+        if (name.startsWith(u"--") && equals > 0) {
+            value = name.mid(equals + 1);
+            name = name.left(equals);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return fail(QStringLiteral("%1 needs a value").arg(name));
+        }
+        if (name == u"--file") {
+            request.file = value;
+        } else if (name == u"--out") {
+            request.out = value;
+        } else if (name == u"--look") {
+            request.look = parseLook(value);
+            if (!request.look)
+                return fail(QStringLiteral("--look must be classic or led, not %1").arg(value));
+        } else if (name == u"--scale") {
+            bool ok = false;
+            request.scale = value.toInt(&ok);
+            if (!ok || request.scale < 1 || request.scale > MaxExportScale)
+                return fail(QStringLiteral("--scale must be a whole number from 1 to %1, not %2")
+                                .arg(MaxExportScale)
+                                .arg(value));
+        } else if (name == u"--sign") {
+            if (value == u"front")
+                request.sign = SignSide::Front;
+            else if (value == u"side")
+                request.sign = SignSide::Side;
+            else
+                return fail(QStringLiteral("--sign must be front or side, not %1").arg(value));
+        } else {
+            return fail(QStringLiteral("unknown option %1 for --render").arg(name));
+        }
+    }
+    if (request.out.isEmpty())
+        return fail(QStringLiteral("--render needs --out PATH (.png or .gif)"));
+    return result;
+}
+
+} // namespace
+
 CommandLine parseCommandLine(const QStringList &argumentsAfterProgram)
 {
     CommandLine result;
@@ -16,6 +81,8 @@ CommandLine parseCommandLine(const QStringList &argumentsAfterProgram)
             result.action = CommandLine::Action::ShowVersion;
             return result;
         }
+        if (arg == u"--render")
+            return parseRender(args, i + 1);
         if (arg == u"--quit-after-start") {
             result.quitAfterStart = true;
             continue;
@@ -41,8 +108,15 @@ CommandLine parseCommandLine(const QStringList &argumentsAfterProgram)
 QString usageText()
 {
     return QStringLiteral("Usage: lumivane [--log FILE] [/S | /C | /P | /A]\n"
+                          "       lumivane --render CODE [--file PATH] [--look classic|led]\n"
+                          "                [--scale N] [--sign front|side] --out PATH\n"
                           "Bus destination sign simulator.\n"
                           "\n"
+                          "  --render CODE\n"
+                          "               draw destination CODE (a trailing Z: destination Y)\n"
+                          "               to PATH without a window: .png the still picture,\n"
+                          "               .gif its whole cycle; --file any LV3 file (default:\n"
+                          "               the data file in use), --scale 1 to 8\n"
                           "  --log FILE   also write every debug watcher line to FILE (UTF-8)\n"
                           "  --quit-after-start\n"
                           "               start, draw the first frame and exit (for timing)\n"

@@ -1,7 +1,23 @@
 #pragma once
 
+#include "signs/signstage.h"
+#include "widgets/settings.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+
+// --render: one destination drawn to a file, without a window.
+struct RenderRequest
+{
+    QString code;              // a trailing "Z" asks for destination Y
+    QString file;              // empty: the data file the settings name
+    std::optional<SignLook> look; // none: the stored look
+    int scale = 1;
+    SignSide sign = SignSide::Front;
+    QString out;
+};
 
 // The options the normal mode understands beyond the screen-saver switches.
 // All begin with "--", so they never select another run mode; the other
@@ -13,13 +29,16 @@ struct CommandLine
         Run,
         ShowHelp,
         ShowVersion,
-        Fail
+        Render,
+        Fail // error says why
     };
 
     Action action = Action::Run;
     QString logFile;             // --log FILE: the debug watcher's lines also go here
     bool quitAfterStart = false; // --quit-after-start: draw the first frame, then exit
     QStringList warnings;        // options not understood; the program runs anyway
+    RenderRequest render;
+    QString error;
 };
 
 CommandLine parseCommandLine(const QStringList &argumentsAfterProgram);

@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/frmMDI.h"
 #include "app/frmOption.h"
+#include "app/rendercommand.h"
 #include "app/runmode.h"
 #include "app/screensaver.h"
 #include "app/singleinstance.h"
@@ -40,6 +41,20 @@ int runLumivane(int argc, char **argv)
         if (commandLine.action == CommandLine::Action::ShowVersion) {
             std::fputs(qPrintable(versionText()), stdout);
             return 0;
+        }
+        if (commandLine.action == CommandLine::Action::Fail) {
+            std::fprintf(stderr, "lumivane: %s\n", qPrintable(commandLine.error));
+            return 2;
+        }
+        if (commandLine.action == CommandLine::Action::Render) {
+            // No window and no lock: a render may run beside the simulator,
+            // on a machine without a display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QCoreApplication::setApplicationName(QStringLiteral("lumivane"));
+            QApplication app(argc, argv);
+            registerFontSubstitutes();
+            Settings settings;
+            return runRender(commandLine.render, settings, QCoreApplication::applicationDirPath());
         }
     }
 

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ make cmake qt6-base-dev libgl-dev
+  # animated GIF export
+  libgif-dev
   # fonts the signs and controller use at run time
   fonts-arphic-uming fonts-liberation fonts-unifont fonts-dejavu-core
   # end-to-end tests in a real X window

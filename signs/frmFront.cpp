@@ -2,6 +2,7 @@
 
 #include "data/signpicture.h"
 #include "signs/frmSide.h"
+#include "signs/ledmatrix.h"
 #include "signs/signcolours.h"
 #include "signs/signlabels.h"
 #include "widgets/art.h"
@@ -78,7 +79,7 @@ Shape *makeBar(QWidget *layer, const char *name)
 } // namespace
 
 frmFront::frmFront(Settings &settings, frmSide &side, QWidget *parent)
-    : QWidget(parent), settings(settings), side(side)
+    : QWidget(parent), settings(settings), side(side), currentLook(SignLook::Classic)
 {
     setObjectName(QStringLiteral("frmFront"));
     setWindowTitle(QStringLiteral("前牌顯示"));
@@ -131,6 +132,7 @@ frmFront::frmFront(Settings &settings, frmSide &side, QWidget *parent)
                                                        lblText5, lblText6, imgMTR1, imgKCR1,
                                                        imgMTR2, imgKCR2, shpLine, shpLine2})
         w->lower();
+    setLook(settings.look());
     setUp();
 }
 
@@ -140,7 +142,7 @@ void frmFront::applyDesign()
     picLayer2->setTwips({75, 75, FullWidth, 2115});
     picLayer1->hide();
     picLayer2->show();
-    picLayer2->raise();
+    raiseNewLayer();
 
     const QFont upper = signFont(QStringLiteral("新細明體"), 48, true);
     const QFont lower = signFont(QStringLiteral("Arial"), 26.25, true);
@@ -183,6 +185,31 @@ void frmFront::settingChanged(SettingKey key, const QString &value)
 {
     if (key == SettingKey::Speed)
         setSpeed(parseSpeed(value));
+    if (key == SettingKey::Look)
+        setLook(parseLook(value).value_or(SignLook::Classic));
+}
+
+void frmFront::setLook(SignLook look)
+{
+    currentLook = look;
+    const bool classic = look == SignLook::Classic;
+    if (!classic && !led)
+        led = new LedMatrix({picLayer1, picLayer2}, twipRect(75, 75, FullWidth, 2115), this);
+    imgGrid->setVisible(classic);
+    imgGrid2->setVisible(classic);
+    if (led) {
+        led->setVisible(!classic);
+        led->raise();
+    }
+    side.setLook(look);
+}
+
+// Layer 2 above layer 1; the LED matrix, when shown, stays above both.
+void frmFront::raiseNewLayer()
+{
+    picLayer2->raise();
+    if (led)
+        led->raise();
 }
 
 void frmFront::restart()

@@ -7,6 +7,7 @@
 #include <array>
 
 class DotGrid;
+class LedMatrix;
 class QLabel;
 class QTimer;
 class Settings;
@@ -14,6 +15,7 @@ class Shape;
 class frmSide;
 struct SignPicture;
 enum class SettingKey;
+enum class SignLook;
 
 // One page list of the front sign: the pages of a line, and the index of
 // the page shown last (-1: none yet), which the tag shows as decimal text.
@@ -64,6 +66,11 @@ public:
     // no pages, the start-up sweep from its beginning.
     void restart();
 
+    // Classic (text through the dot grid) or LED; it follows the stored
+    // look, and the side sign with it.
+    void setLook(SignLook look);
+    SignLook look() const { return currentLook; }
+
     // Lit (yellow text, bright logos) or unlit (dark text, dim logos).
     void setLit(bool lit);
     // Power off halts the wipe and the page change where they are; power on
@@ -112,6 +119,7 @@ private:
     void resetSweep();
     void yieldEvents();
     void settingChanged(SettingKey key, const QString &value);
+    void raiseNewLayer();
 
     Settings &settings;
     frmSide &side;
@@ -141,6 +149,8 @@ private:
     Shape *shpLine = nullptr;
     Shape *shpLine2 = nullptr;
     std::array<PageList, 2> pages; // lst(0) upper and lst(1) lower line pages
+    LedMatrix *led = nullptr;      // made when first asked for
+    SignLook currentLook;
 
     QTimer *tmrLoad = nullptr;
     QTimer *tmrMove = nullptr;

@@ -1,6 +1,7 @@
 #include "signs/frmSide.h"
 
 #include "data/signpicture.h"
+#include "signs/ledmatrix.h"
 #include "signs/signcolours.h"
 #include "widgets/dotgrid.h"
 #include "widgets/settings.h"
@@ -77,4 +78,16 @@ void frmSide::applyPicture(const SignPicture &picture)
 void frmSide::showNumber()
 {
     lblNo->show();
+}
+
+void frmSide::setLook(SignLook look)
+{
+    const bool classic = look == SignLook::Classic;
+    if (!classic && !led)
+        led = new LedMatrix({picLayer}, twipRect(150, 150, 4590, 2490), this);
+    imgGrid->setVisible(classic);
+    if (led) {
+        led->setVisible(!classic);
+        led->raise();
+    }
 }

@@ -3,11 +3,13 @@
 #include <QWidget>
 
 class DotGrid;
+class LedMatrix;
 class QLabel;
 class Settings;
 class Shape;
 struct SignPicture;
 enum class SettingKey;
+enum class SignLook;
 
 // The side sign: the route number alone, behind the same dot grid. It has
 // no animation of its own: the front sign's timer sweeps its bars and wipes
@@ -23,6 +25,8 @@ public:
     // the wipe reveals it.
     void applyPicture(const SignPicture &picture);
     void showNumber();
+    // The front sign sets the look of both.
+    void setLook(SignLook look);
 
 private:
     friend class frmFront;
@@ -33,4 +37,5 @@ private:
     Shape *shpLine = nullptr;
     Shape *shpLine2 = nullptr;
     DotGrid *imgGrid = nullptr;
+    LedMatrix *led = nullptr; // made when first asked for
 };

@@ -203,7 +203,7 @@ void frmFront::onMoveTick()
     if (MovePhase == 0) {
         tmrSlash->stop();
         picLayer2->setTwipWidth(picLayer2->twips().width() + s);
-        picLayer2->raise();
+        raiseNewLayer();
         picLayer2->show();
         if (picLayer2->twips().width() >= FullWidth)
             MovePhase = 1;

@@ -25,6 +25,7 @@ constexpr KeyInfo Keys[] = {
     {SettingKey::Speed, "Speed", "300"},
     {SettingKey::Font, "Font", "Arial"},
     {SettingKey::Directory, "Directory", ""},
+    {SettingKey::Look, "Look", "classic"},
 };
 
 static_assert(
@@ -118,6 +119,11 @@ QString Settings::sideFace(const QString &fallback) const
     return value(SettingKey::Font, fallback);
 }
 
+SignLook Settings::look() const
+{
+    return parseLook(value(SettingKey::Look)).value_or(SignLook::Classic);
+}
+
 bool Settings::dericFace() const
 {
     return value(SettingKey::Controller) == u"1";
@@ -141,4 +147,19 @@ qint16 parseSpeed(const QString &text)
     if (!ok)
         return MaxSpeed; // too many digits for any integer type
     return qint16(std::clamp<qlonglong>(magnitude, MinSpeed, MaxSpeed));
+}
+
+std::optional<SignLook> parseLook(const QString &text)
+{
+    const QString name = text.trimmed().toLower();
+    if (name == u"classic")
+        return SignLook::Classic;
+    if (name == u"led")
+        return SignLook::Led;
+    return std::nullopt;
+}
+
+QString lookName(SignLook look)
+{
+    return look == SignLook::Led ? QStringLiteral("led") : QStringLiteral("classic");
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSettings;
 
@@ -16,7 +17,16 @@ enum class SettingKey
     Controller,
     Speed,
     Font,
-    Directory
+    Directory,
+    Look
+};
+
+// How the signs draw their dots: text masked by the dot grid, or each dot a
+// round LED lit by how much of it the text covers.
+enum class SignLook
+{
+    Classic,
+    Led
 };
 
 // The one settings store of the program. Every value is text; a read of an
@@ -48,6 +58,8 @@ public:
     qint16 speed() const;
     // "Font", the side sign's face; fallback when none is stored.
     QString sideFace(const QString &fallback) const;
+    // "Look": "classic" or "led"; anything else reads as classic.
+    SignLook look() const;
     // "Controller": the DERIC+ face when "1".
     bool dericFace() const;
 
@@ -72,3 +84,7 @@ inline constexpr qint16 MaxSpeed = 1000;
 // A "Speed" text that is not a whole number reads as 300; a whole number is
 // clamped into 10..1000, since an animation step of 0 or less never ends.
 qint16 parseSpeed(const QString &text);
+
+// "classic" or "led", in any case; nothing for any other text.
+std::optional<SignLook> parseLook(const QString &text);
+QString lookName(SignLook look);

@@ -1,0 +1,45 @@
+#include "signs/signexport.h"
+
+#include "signs/gifwriter.h"
+#include "widgets/settings.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString exportSign(Settings &settings, const SignPicture &picture, const ExportOptions &options,
+                   const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"png" && suffix != u"gif")
+        return QStringLiteral("the file name must end in .png or .gif");
+    if (options.scale < 1 || options.scale > MaxExportScale)
+        return QStringLiteral("the scale must be 1 to %1").arg(MaxExportScale);
+
+    SignStage stage(settings, options.look);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (suffix == u"png") {
+        stage.show(picture);
+        stage.finishWipe();
+        if (!stage.grab(options.sign, options.scale).save(&file, "PNG"))
+            return file.errorString().isEmpty() ? QStringLiteral("the image could not be written")
+                                                : file.errorString();
+    } else {
+        int totalMs = 0;
+        const QList<SignFrame> cycle =
+            stage.cycle(picture, options.sign, options.scale, &totalMs);
+        QList<QImage> images;
+        QList<int> atMs;
+        for (const SignFrame &frame : cycle) {
+            images << frame.image;
+            atMs << frame.atMs;
+        }
+        QString why;
+        if (!writeGif(file, gifFrames(images, atMs, totalMs), &why))
+            return why;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}

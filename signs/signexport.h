@@ -1,0 +1,24 @@
+#pragma once
+
+#include "signs/signstage.h"
+#include "widgets/settings.h"
+
+#include <QString>
+
+class Settings;
+struct SignPicture;
+
+struct ExportOptions
+{
+    SignLook look = SignLook::Classic;
+    int scale = 1; // 1 to 8
+    SignSide sign = SignSide::Front;
+};
+
+inline constexpr int MaxExportScale = 8;
+
+// Saves a destination's picture by the file name's ending: ".png" the still
+// once the wipe has finished, ".gif" its whole cycle, looping. The file is
+// written whole or not at all. An empty text when saved, else why not.
+QString exportSign(Settings &settings, const SignPicture &picture, const ExportOptions &options,
+                   const QString &path);

@@ -1,0 +1,115 @@
+#include "signs/signstage.h"
+
+#include "data/signpicture.h"
+#include "widgets/settings.h"
+#include "widgets/units.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include <numeric>
+
+namespace {
+
+// Swallows the timer events of the signs' timers: the stage drives every
+// tick itself, and a timer firing while a tick lets events run would add
+// ticks of its own.
+class TimerFreezer : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Timer; }
+};
+
+} // namespace
+
+SignStage::SignStage(Settings &settings, SignLook look)
+    : sideSign(settings), frontSign(settings, sideSign)
+{
+    auto *freezer = new TimerFreezer(&frontSign);
+    for (QWidget *sign : {static_cast<QWidget *>(&frontSign), static_cast<QWidget *>(&sideSign)}) {
+        for (QTimer *timer : sign->findChildren<QTimer *>())
+            timer->installEventFilter(freezer);
+    }
+    frontSign.setLook(look);
+    // The first sweep ends on its own after a fixed number of ticks.
+    for (int tick = 0; tick < 100000 && !frontSign.startupDone(); ++tick)
+        frontSign.onLoadTick();
+}
+
+void SignStage::show(const SignPicture &picture)
+{
+    frontSign.hideContent();
+    frontSign.applyPicture(picture);
+    sideSign.applyPicture(picture);
+    frontSign.showText();
+    sideSign.showNumber();
+    frontSign.wipeIn();
+}
+
+void SignStage::finishWipe()
+{
+    for (int tick = 0; tick < 100000 && frontSign.isMoving(); ++tick)
+        frontSign.onMoveTick();
+}
+
+QImage SignStage::grab(SignSide sign, int scale)
+{
+    QWidget &widget = sign == SignSide::Front ? static_cast<QWidget &>(frontSign)
+                                              : static_cast<QWidget &>(sideSign);
+    QImage image(widget.size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::black);
+    widget.render(&image, QPoint(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignSide sign, int scale,
+                                  int *totalMs)
+{
+    QList<SignFrame> frames;
+    int now = 0;
+    const auto record = [&] {
+        QImage image = grab(sign, scale);
+        if (frames.isEmpty() || frames.last().image != image)
+            frames.append({std::move(image), now});
+    };
+    const auto wipe = [&] {
+        for (int tick = 0; tick < 100000 && frontSign.isMoving(); ++tick) {
+            frontSign.onMoveTick();
+            now += FrameInterval;
+            record();
+        }
+    };
+
+    show(picture);
+    record();
+    wipe();
+    // Both page lists wrap on their own counts: the picture repeats after
+    // the least common multiple of them.
+    int changes = 0;
+    for (const qsizetype count : {picture.upperPages.size(), picture.lowerPages.size()}) {
+        if (count > 0)
+            changes = changes == 0 ? int(count) : std::lcm(changes, int(count));
+    }
+    const QImage opening = frames.last().image;
+    for (int change = 1; change <= changes; ++change) {
+        const qsizetype before = frames.size();
+        const int beforeMs = now;
+        now += PageMs;
+        frontSign.onSlashTick();
+        record();
+        wipe();
+        // The last change usually brings back the opening picture: the loop
+        // back to the start shows it again.
+        if (change == changes && frames.last().image == opening) {
+            frames.resize(before);
+            now = beforeMs;
+        }
+    }
+    if (totalMs)
+        *totalMs = now + PageMs;
+    return frames;
+}
