@@ -11,6 +11,7 @@
 #include "data/lv3reader.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
+#include "signs/signexport.h"
 #include "widgets/apptitle.h"
 #include "widgets/clicklabel.h"
 #include "widgets/mdiwindow.h"
@@ -22,6 +23,9 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +73,8 @@ frmMDI::frmMDI(Settings &settings, const QString &programDir, const Options &opt
     connect(&settings, &Settings::changed, this, [this](SettingKey key, const QString &value) {
         if (key == SettingKey::LastFile)
             switchDataFile(value);
+        if (key == SettingKey::Look)
+            mnuLedLook->setChecked(parseLook(value) == SignLook::Led);
     });
 }
 
@@ -101,6 +107,10 @@ void frmMDI::connectController()
         // as a task (its icon text), not a suffix on every window's title.
         setWindowIconText(bannerTitle() + QStringLiteral("~~ 哈哈!:P"));
     });
+    connect(control, &frmControl::destinationShown, this,
+            [this](const QString &, const SignPicture &picture) { setShownPicture(picture); });
+    connect(control, &frmControl::destinationNotFound, this,
+            [this] { setShownPicture(std::nullopt); });
     connect(control, &frmControl::clockShown, this, [this](const QString &time) {
         setWindowTitle(applicationTitle() + QStringLiteral(" - ") + time);
     });
@@ -185,12 +195,15 @@ void frmMDI::buildMenus()
     QMenu *mnuControlHead = menu(mnuSystem, "mnuControlHead", QStringLiteral("控制器(&C)"));
     mnuEric = item(mnuControlHead, "mnuEric", QStringLiteral("ERIC 控制器(&E)"));
     mnuDeric = item(mnuControlHead, "mnuDeric", QStringLiteral("DERIC+ 控制器(&D)"));
+    mnuLedLook = item(mnuSystem, "mnuLedLook", QStringLiteral("LED 效果(&L)"));
     separator(mnuSystem, "mnuSpace1");
     mnuExit = item(mnuSystem, "mnuExit", QStringLiteral("離開(&X)"));
 
     QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("資料檔(&F)"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuSelectFile = item(mnuFile, "mnuSelectFile", QStringLiteral("選擇顯示牌資料檔(&S)..."));
+    mnuExportPicture =
+        item(mnuFile, "mnuExportPicture", QStringLiteral("匯出顯示牌圖片(&P)..."));
     mnuEditData = item(mnuFile, "mnuEditData", QStringLiteral("顯示牌資料檔編輯器(&E)"));
 
     QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("說明(&H)"));
@@ -218,6 +231,13 @@ void frmMDI::buildMenus()
     mnuEric->setChecked(true);
     connect(mnuEric, &QAction::triggered, this, [this] { chooseFace(ControllerFace::Eric); });
     connect(mnuDeric, &QAction::triggered, this, [this] { chooseFace(ControllerFace::Deric); });
+    mnuLedLook->setCheckable(true);
+    mnuLedLook->setChecked(settings.look() == SignLook::Led);
+    connect(mnuLedLook, &QAction::triggered, this, [this](bool led) {
+        settings.save(SettingKey::Look, lookName(led ? SignLook::Led : SignLook::Classic));
+    });
+    mnuExportPicture->setEnabled(false);
+    connect(mnuExportPicture, &QAction::triggered, this, &frmMDI::exportPicture);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuEditData, &QAction::triggered, this, &frmMDI::startEditor);
     connect(mnuOnlineHelp, &QAction::triggered, this, &frmMDI::openHelp);
@@ -282,9 +302,48 @@ void frmMDI::openAboutData()
 // the display emptied, and the front sign starts afresh with its sweep.
 void frmMDI::switchDataFile(const QString &fileName)
 {
+    setShownPicture(std::nullopt);
     controlWindow->loadRoutes(fileName);
     controlWindow->clearDisplay();
     restartFront();
+}
+
+void frmMDI::setShownPicture(const std::optional<SignPicture> &picture)
+{
+    shownPicture = picture;
+    mnuExportPicture->setEnabled(picture.has_value());
+}
+
+void frmMDI::exportPicture()
+{
+    if (!shownPicture)
+        return;
+    const QString png = QStringLiteral("PNG 圖片 (*.png)");
+    const QString gif = QStringLiteral("GIF 動畫 (*.gif)");
+    QString filter = png;
+    const QString suggested = QDir(QDir::homePath())
+                                  .filePath(shownPicture->routeNumber.isEmpty()
+                                                ? QStringLiteral("sign.png")
+                                                : shownPicture->routeNumber + ".png");
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("匯出顯示牌圖片"), suggested,
+                                                png + QStringLiteral(";;") + gif, &filter);
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"png" && suffix != u"gif")
+        path += filter == gif ? QStringLiteral(".gif") : QStringLiteral(".png");
+    const QString error = exportPictureTo(path);
+    if (!error.isEmpty())
+        QMessageBox::warning(this, applicationTitle(),
+                             QStringLiteral("無法匯出圖片 %1（%2）。").arg(path, error));
+}
+
+QString frmMDI::exportPictureTo(const QString &path)
+{
+    if (!shownPicture)
+        return QStringLiteral("no destination is shown");
+    // Twice the sign's size: its dots stay readable in a forum post.
+    return exportSign(settings, *shownPicture, {settings.look(), 2, SignSide::Front}, path);
 }
 
 void frmMDI::restartFront()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/signpicture.h"
+
 #include <QMainWindow>
+
+#include <optional>
 
 class ClickLabel;
 class QAction;
@@ -55,9 +59,11 @@ public:
     QAction *mnuSetting = nullptr;
     QAction *mnuEric = nullptr;
     QAction *mnuDeric = nullptr;
+    QAction *mnuLedLook = nullptr;
     QAction *mnuExit = nullptr;
     QAction *mnuSelectFile = nullptr;
     QAction *mnuEditData = nullptr;
+    QAction *mnuExportPicture = nullptr;
     QAction *mnuOnlineHelp = nullptr;
     QAction *mnuWeb1 = nullptr;
     QAction *mnuWeb2 = nullptr;
@@ -88,6 +94,12 @@ public:
     // Reads another data file and starts the signs afresh on it.
     void switchDataFile(const QString &fileName);
 
+    // Asks where to save the destination on the signs, and saves it.
+    void exportPicture();
+    // Saves it as the file name's ending says (.png or .gif); an empty
+    // text when saved, else why not.
+    QString exportPictureTo(const QString &path);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Keys that reach the frame or its windows drive the controller.
@@ -105,9 +117,11 @@ private:
     void placeWindows();
     void showWatcher();
     void replayLastCode();
+    void setShownPicture(const std::optional<SignPicture> &picture);
 
     Settings &settings;
     QString programDir;
+    std::optional<SignPicture> shownPicture; // the destination on the signs, if any
     frmDebug *debugWindow = nullptr;
     frmControl *controlWindow = nullptr;
     frmSplash *splashWindow = nullptr;

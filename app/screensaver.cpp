@@ -41,7 +41,8 @@ bool ScreenSaver::start()
     if (!scratchDir.isValid())
         return false;
     scratch = std::make_unique<Settings>(scratchDir.filePath(QStringLiteral("Lumivane.ini")));
-    for (SettingKey key : {SettingKey::LastFile, SettingKey::Speed, SettingKey::Font})
+    for (SettingKey key :
+         {SettingKey::LastFile, SettingKey::Speed, SettingKey::Font, SettingKey::Look})
         scratch->save(key, userSettings.value(key));
     control = std::make_unique<frmControl>(*scratch, programDir);
     connect(control.get(), &frmControl::loadFailed, this,

@@ -6,6 +6,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+QImage renderStill(Settings &settings, const SignPicture &picture, const ExportOptions &options)
+{
+    SignStage stage(settings, options.look);
+    stage.show(picture);
+    stage.finishWipe();
+    return stage.grab(options.sign, options.scale);
+}
+
 QString exportSign(Settings &settings, const SignPicture &picture, const ExportOptions &options,
                    const QString &path)
 {
@@ -15,17 +23,15 @@ QString exportSign(Settings &settings, const SignPicture &picture, const ExportO
     if (options.scale < 1 || options.scale > MaxExportScale)
         return QStringLiteral("the scale must be 1 to %1").arg(MaxExportScale);
 
-    SignStage stage(settings, options.look);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     if (suffix == u"png") {
-        stage.show(picture);
-        stage.finishWipe();
-        if (!stage.grab(options.sign, options.scale).save(&file, "PNG"))
+        if (!renderStill(settings, picture, options).save(&file, "PNG"))
             return file.errorString().isEmpty() ? QStringLiteral("the image could not be written")
                                                 : file.errorString();
     } else {
+        SignStage stage(settings, options.look);
         int totalMs = 0;
         const QList<SignFrame> cycle =
             stage.cycle(picture, options.sign, options.scale, &totalMs);

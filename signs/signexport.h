@@ -17,6 +17,9 @@ struct ExportOptions
 
 inline constexpr int MaxExportScale = 8;
 
+// The still of a destination's picture once its wipe has finished.
+QImage renderStill(Settings &settings, const SignPicture &picture, const ExportOptions &options);
+
 // Saves a destination's picture by the file name's ending: ".png" the still
 // once the wipe has finished, ".gif" its whole cycle, looping. The file is
 // written whole or not at all. An empty text when saved, else why not.

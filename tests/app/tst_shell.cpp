@@ -84,11 +84,12 @@ private Q_SLOTS:
             return texts;
         };
         QCOMPARE(menuTexts("mnuSystem"),
-                 (QStringList{"系統微調(&S)...", "控制器(&C)", "-", "離開(&X)"}));
+                 (QStringList{"系統微調(&S)...", "控制器(&C)", "LED 效果(&L)", "-", "離開(&X)"}));
         QCOMPARE(menuTexts("mnuControlHead"),
                  (QStringList{"ERIC 控制器(&E)", "DERIC+ 控制器(&D)"}));
         QCOMPARE(menuTexts("mnuFile"),
-                 (QStringList{"選擇顯示牌資料檔(&S)...", "顯示牌資料檔編輯器(&E)"}));
+                 (QStringList{"選擇顯示牌資料檔(&S)...", "匯出顯示牌圖片(&P)...",
+                              "顯示牌資料檔編輯器(&E)"}));
         const QStringList help = menuTexts("mnuHelp");
         QCOMPARE(help.size(), 6);
         QCOMPARE(help[0], QStringLiteral("線上說明(&H)..."));

@@ -1,0 +1,545 @@
+// Drawing a destination anywhere: the still and the GIF of a picture, the
+// LED look, and the --render command.
+#include "../panel.h"
+#include "../shellfixture.h"
+#include "../signparts.h"
+
+#include "app/frmMDI.h"
+#include "controller/frmControl.h"
+#include "data/lv3reader.h"
+#include "data/signpicture.h"
+#include "signs/frmFront.h"
+#include "signs/frmSide.h"
+#include "signs/ledmatrix.h"
+#include "signs/signexport.h"
+#include "widgets/settings.h"
+#include "widgets/shape.h"
+#include "widgets/units.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gif_lib.h>
+
+#include <memory>
+
+namespace {
+
+const QStringList Header = {"Render test", "Author", "Copyright", "1.0"};
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The brightest channel of the brightest pixel in a square.
+int brightest(const QImage &image, const QRect &square)
+{
+    int level = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            level = qMax(level, qMax(qRed(p), qMax(qGreen(p), qBlue(p))));
+        }
+    }
+    return level;
+}
+
+// Which dots of the front module an LED image at the given scale shows lit,
+// one character per dot ('#' lit, '.' unlit).
+QStringList litDots(const QImage &image, int scale)
+{
+    const QRect module = twipRect(75, 75, frmFront::FullWidth, 2115);
+    QStringList rows;
+    for (int j = 0; j < module.height() / 2; ++j) {
+        QString row;
+        for (int i = 0; i < module.width() / 2; ++i) {
+            const QRect cell((module.x() + 2 * i) * scale, (module.y() + 2 * j) * scale, 2 * scale,
+                             2 * scale);
+            row += brightest(image, cell) >= 170 ? u'#' : u'.';
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+// A decoded GIF: its frames' delays and whether it loops, and the picture
+// at each frame, drawn as a viewer would (frames are rectangles kept on the
+// canvas).
+struct DecodedGif
+{
+    QList<int> delays;
+    QList<QImage> canvases;
+    bool loops = false;
+    QSize size;
+};
+
+DecodedGif decodeGif(const QString &path)
+{
+    DecodedGif decoded;
+    int error = 0;
+    GifFileType *gif = DGifOpenFileName(QFile::encodeName(path).constData(), &error);
+    if (!gif)
+        return decoded;
+    if (DGifSlurp(gif) != GIF_OK) {
+        DGifCloseFile(gif, &error);
+        return decoded;
+    }
+    decoded.size = QSize(gif->SWidth, gif->SHeight);
+    QImage canvas(decoded.size, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    // The loop block stands before the first frame, which keeps it.
+    const auto findLoop = [&decoded](const ExtensionBlock *blocks, int count) {
+        for (int e = 0; e < count; ++e) {
+            if (blocks[e].Function == APPLICATION_EXT_FUNC_CODE && blocks[e].ByteCount == 11 &&
+                memcmp(blocks[e].Bytes, "NETSCAPE2.0", 11) == 0)
+                decoded.loops = true;
+        }
+    };
+    findLoop(gif->ExtensionBlocks, gif->ExtensionBlockCount);
+    if (gif->ImageCount > 0)
+        findLoop(gif->SavedImages[0].ExtensionBlocks, gif->SavedImages[0].ExtensionBlockCount);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage &frame = gif->SavedImages[i];
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        decoded.delays << control.DelayTime;
+        const ColorMapObject *map =
+            frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        const GifImageDesc &d = frame.ImageDesc;
+        for (int y = 0; y < d.Height; ++y) {
+            for (int x = 0; x < d.Width; ++x) {
+                const GifColorType c = map->Colors[frame.RasterBits[y * d.Width + x]];
+                canvas.setPixel(d.Left + x, d.Top + y, qRgb(c.Red, c.Green, c.Blue));
+            }
+        }
+        decoded.canvases << canvas;
+    }
+    DGifCloseFile(gif, &error);
+    return decoded;
+}
+
+// A picture from record text, destination X.
+SignPicture pictureOf(const QString &upper, const QString &lower, const QString &number = "9")
+{
+    return composePicture({"C", upper, "x", lower, "y", number}, Destination::X);
+}
+
+} // namespace
+
+class tst_Render : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+    std::unique_ptr<Settings> settings;
+
+private Q_SLOTS:
+    void init()
+    {
+        settings = std::make_unique<Settings>(scratch.filePath(QStringLiteral("Lumivane.ini")));
+    }
+
+    // Every destination of the shipped data set, drawn by the renderer,
+    // is the real simulator's sign pixel for pixel once the wipe is over:
+    // the front and the side sign, classic; a sample in the LED look.
+    void stillMatchesTheRealSign_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("classic") << "classic";
+        QTest::newRow("led") << "led";
+    }
+
+    void stillMatchesTheRealSign()
+    {
+        QFETCH(QString, look);
+        Shell shell;
+        QVERIFY(QFile::copy(QStringLiteral(LUMIVANE_BUILD_DIR "/default.lv3"),
+                            shell.programDir.filePath("default.lv3")));
+        QVERIFY(shell.settings->save(SettingKey::Look, look));
+        shell.startFrozen();
+        frmControl &control = *shell.frame->controller();
+        frmFront &front = *shell.frame->front();
+        frmSide &side = *shell.frame->side();
+        const ExportOptions options{*parseLook(look), 1, SignSide::Front};
+        const RouteTable &routes = control.routes();
+        int compared = 0;
+        for (qsizetype i = 0; i < routes.size(); ++i) {
+            const RouteRecord record = routes.record(i);
+            if (routes.indexOfCode(record.code) != i || frmControl::isSpecialWord(record.code))
+                continue;
+            if (look == u"led" && i % 10 != 0)
+                continue; // the LED look: a sample, it takes longer
+            for (const Destination destination : {Destination::X, Destination::Y}) {
+                const QString code = record.code + (destination == Destination::Y ? "Z" : "");
+                enterCode(control, code);
+                for (int n = 0; n < 1000 && front.isMoving(); ++n)
+                    front.onMoveTick();
+                const SignPicture picture = composePicture(record, destination);
+                const QImage real = rgb(front.grab().toImage());
+                const QImage drawn = renderStill(*shell.settings, picture, options);
+                QVERIFY2(real == drawn, qPrintable(code));
+                QVERIFY2(rgb(side.grab().toImage()) ==
+                             renderStill(*shell.settings, picture,
+                                         {options.look, 1, SignSide::Side}),
+                         qPrintable(code));
+                ++compared;
+            }
+        }
+        QVERIFY(compared >= (look == u"led" ? 10 : 100));
+    }
+
+    // Both signs' client areas, at any scale.
+    void stillSizes()
+    {
+        const SignPicture picture = pictureOf("大埔", "Tai Po");
+        QCOMPARE(renderStill(*settings, picture, {SignLook::Classic, 1, SignSide::Front}).size(),
+                 QSize(486, 156));
+        QCOMPARE(renderStill(*settings, picture, {SignLook::Classic, 1, SignSide::Side}).size(),
+                 QSize(323, 181));
+        QCOMPARE(renderStill(*settings, picture, {SignLook::Led, 3, SignSide::Side}).size(),
+                 QSize(969, 543));
+    }
+
+    // A stroke one pixel wide lights an unbroken column of dots, wherever
+    // it falls in its cells; the dots beside it stay unlit.
+    void thinStrokeLightsWholeColumn_data()
+    {
+        QTest::addColumn<int>("x");
+        for (int x : {0, 1, 2, 3, 10, 11})
+            QTest::newRow(qPrintable(QString::number(x))) << x;
+    }
+
+    void thinStrokeLightsWholeColumn()
+    {
+        QFETCH(int, x);
+        QWidget sign;
+        sign.resize(60, 60);
+        auto *layer = new Shape(&sign);
+        layer->setFill(Qt::black);
+        layer->setGeometry(5, 5, 50, 50);
+        auto *stroke = new Shape(layer);
+        stroke->setFill(QColor(255, 255, 0));
+        stroke->setGeometry(x, 4, 1, 40); // rows 2 to 21 of cells
+        LedMatrix matrix({layer}, QRect(5, 5, 50, 50), &sign);
+        const QRect cells(0, 0, 25, 25);
+        const QList<QColor> lit = matrix.litCells(cells);
+        for (int j = 0; j < 25; ++j) {
+            for (int i = 0; i < 25; ++i) {
+                const bool expected = i == x / 2 && j >= 2 && j < 22;
+                QVERIFY2(lit[j * 25 + i].isValid() == expected,
+                         qPrintable(QStringLiteral("cell %1,%2").arg(i).arg(j)));
+            }
+        }
+        QCOMPARE(lit[5 * 25 + x / 2], QColor(255, 255, 0));
+    }
+
+    // The thin strokes of the Chinese face stay whole in the LED look: each
+    // character lights as many separate shapes as it has separate strokes,
+    // at the sign's sizes (a broken stroke would count twice).
+    void chineseStrokesStayWhole_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("shapes");
+        for (const auto &[points, bold] : {std::pair{48, true}, std::pair{36, false}}) {
+            const QString size = QStringLiteral(" %1%2").arg(points).arg(bold ? " bold" : "");
+            QTest::newRow(qPrintable("一" + size)) << "一" << points << bold << 1;
+            QTest::newRow(qPrintable("二" + size)) << "二" << points << bold << 2;
+            QTest::newRow(qPrintable("三" + size)) << "三" << points << bold << 3;
+            QTest::newRow(qPrintable("十" + size)) << "十" << points << bold << 1;
+            QTest::newRow(qPrintable("口" + size)) << "口" << points << bold << 1;
+        }
+    }
+
+    void chineseStrokesStayWhole()
+    {
+        QFETCH(QString, character);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        QFETCH(int, shapes);
+        QWidget sign;
+        sign.resize(110, 110);
+        auto *layer = new Shape(&sign);
+        layer->setFill(Qt::black);
+        layer->setGeometry(5, 5, 100, 100);
+        auto *label = new QLabel(character, layer);
+        QFont font(controllerFace());
+        font.setPixelSize(fontPixels(points));
+        font.setBold(bold);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(0, 0, 100, 100);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
+        label->setPalette(palette);
+        LedMatrix matrix({layer}, QRect(5, 5, 100, 100), &sign);
+        const QList<QColor> lit = matrix.litCells(QRect(0, 0, 50, 50));
+
+        // Shapes of lit cells that touch side by side or corner to corner.
+        QList<int> shape(lit.size(), -1);
+        int found = 0;
+        for (int start = 0; start < lit.size(); ++start) {
+            if (!lit[start].isValid() || shape[start] >= 0)
+                continue;
+            QList<int> todo{start};
+            shape[start] = found;
+            while (!todo.isEmpty()) {
+                const int c = todo.takeLast();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int x = c % 50 + dx, y = c / 50 + dy;
+                        if (x < 0 || y < 0 || x >= 50 || y >= 50)
+                            continue;
+                        const int n = y * 50 + x;
+                        if (lit[n].isValid() && shape[n] < 0) {
+                            shape[n] = found;
+                            todo << n;
+                        }
+                    }
+                }
+            }
+            ++found;
+        }
+        QCOMPARE(found, shapes);
+    }
+
+    // The same dots light at any scale, and every unlit dot is drawn, dim.
+    void ledLooksTheSameAtEveryScale()
+    {
+        const SignPicture picture = pictureOf("竹園邨", "Chuk Yuen Estate", "1");
+        const QImage one = renderStill(*settings, picture, {SignLook::Led, 1, SignSide::Front});
+        const QImage four = renderStill(*settings, picture, {SignLook::Led, 4, SignSide::Front});
+        const QStringList dots = litDots(one, 1);
+        QCOMPARE(litDots(four, 4), dots);
+        const qsizetype lit = dots.join(QString()).count(u'#');
+        QVERIFY2(lit > 500, qPrintable(QString::number(lit)));
+        // A corner dot, far from any text: dim, not black, not lit.
+        for (const auto &[image, scale] : {std::pair{one, 1}, std::pair{four, 4}}) {
+            const int corner = brightest(image, QRect(5 * scale, 5 * scale, 2 * scale, 2 * scale));
+            QVERIFY2(corner > 15 && corner < 100, qPrintable(QString::number(corner)));
+        }
+        // Off the module, the sign's frame stays black.
+        QCOMPARE(brightest(four, QRect(0, 0, 4 * 4, 4 * 4)), 0);
+    }
+
+    // The GIF holds the whole cycle: the wipe in, then each page for five
+    // seconds until the picture repeats, looping; its first page is the
+    // still.
+    void gifHoldsTheCycle_data()
+    {
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<int>("pages"); // pictures shown in one cycle
+        QTest::newRow("two pages") << "一#二#"
+                                   << "One#Two#" << 2;
+        QTest::newRow("three and two pages") << "一#二#三#"
+                                             << "One#Two#" << 6;
+        QTest::newRow("no pages") << "大埔"
+                                  << "Tai Po" << 1;
+    }
+
+    void gifHoldsTheCycle()
+    {
+        QFETCH(QString, upper);
+        QFETCH(QString, lower);
+        QFETCH(int, pages);
+        const SignPicture picture = pictureOf(upper, lower);
+        const QString path = scratch.filePath(QStringLiteral("cycle.gif"));
+        const ExportOptions options{SignLook::Classic, 1, SignSide::Front};
+        QCOMPARE(exportSign(*settings, picture, options, path), QString());
+
+        const DecodedGif gif = decodeGif(path);
+        QCOMPARE(gif.size, QSize(486, 156));
+        QVERIFY(gif.loops);
+        QVERIFY(gif.delays.size() > pages);
+        // Each picture stays five seconds (and the side sign's wipe, which
+        // leaves the front alone); the rest are wipe frames, none shorter
+        // than browsers show.
+        QList<int> holds;
+        for (qsizetype i = 0; i < gif.delays.size(); ++i) {
+            QVERIFY(gif.delays[i] >= 2);
+            if (gif.delays[i] >= 100)
+                holds << int(i);
+        }
+        QCOMPARE(holds.size(), pages);
+        // At speed 300 the wipe in takes 24 front and 16 side ticks of
+        // 16 ms; a page change 24 front ticks and one on the side sign,
+        // whose layer is already whole.
+        constexpr int wipeInMs = (24 + 16) * FrameInterval;
+        constexpr int pageChangeMs = (24 + 1) * FrameInterval;
+        int total = 0;
+        for (int delay : gif.delays)
+            total += delay;
+        const int expectedMs =
+            wipeInMs + SignStage::PageMs + (pages - 1) * (pageChangeMs + SignStage::PageMs);
+        QVERIFY2(qAbs(total - expectedMs / 10) <= 1, qPrintable(QString::number(total)));
+        // The first picture held is the still, colour for colour.
+        QCOMPARE(gif.canvases[holds.first()], rgb(renderStill(*settings, picture, options)));
+        // Every held picture differs from the one before it.
+        for (qsizetype h = 1; h < holds.size(); ++h)
+            QVERIFY(gif.canvases[holds[h]] != gif.canvases[holds[h - 1]]);
+    }
+
+    // --render: a still or a cycle written, and every kind of bad input a
+    // one-line message naming what is wrong, exit status 2 and no file.
+    void renderCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message"); // in the one line on stderr
+        QTest::addColumn<QSize>("size");      // of the written image
+
+        QTest::newRow("png") << QStringList{"--render", "12", "--out", "OUT/a.png"} << 0 << ""
+                             << QSize(486, 156);
+        QTest::newRow("side at scale 2, Y")
+            << QStringList{"--render", "12Z", "--sign", "side", "--scale=2", "--out", "OUT/a.png"}
+            << 0 << "" << QSize(646, 362);
+        QTest::newRow("led gif")
+            << QStringList{"--render", "12", "--look", "led", "--out", "OUT/a.gif"} << 0 << ""
+            << QSize(486, 156);
+        QTest::newRow("another file")
+            << QStringList{"--render", "X1", "--file", "DIR/other.lv3", "--out", "OUT/a.png"} << 0
+            << "" << QSize(486, 156);
+        QTest::newRow("unknown code")
+            << QStringList{"--render", "777", "--out", "OUT/a.png"} << 2 << "777" << QSize();
+        QTest::newRow("Y of an unknown code")
+            << QStringList{"--render", "777Z", "--out", "OUT/a.png"} << 2 << "777Z" << QSize();
+        QTest::newRow("missing file")
+            << QStringList{"--render", "12", "--file", "DIR/none.lv3", "--out", "OUT/a.png"} << 2
+            << "DIR/none.lv3: error 53" << QSize();
+        QTest::newRow("binary file")
+            << QStringList{"--render", "12", "--file", "DIR/binary.lv3", "--out", "OUT/a.png"}
+            << 2 << "DIR/binary.lv3: error" << QSize();
+        QTest::newRow("truncated file")
+            << QStringList{"--render", "12", "--file", "DIR/short.lv3", "--out", "OUT/a.png"} << 2
+            << "DIR/short.lv3: error" << QSize();
+        QTest::newRow("directory as file")
+            << QStringList{"--render", "12", "--file", "DIR", "--out", "OUT/a.png"} << 2 << "DIR"
+            << QSize();
+        QTest::newRow("unwritable output")
+            << QStringList{"--render", "12", "--out", "OUT/no/such/dir/a.png"} << 2
+            << "OUT/no/such/dir/a.png" << QSize();
+        QTest::newRow("output is a directory")
+            << QStringList{"--render", "12", "--out", "OUT/taken.png"} << 2 << "OUT/taken.png"
+            << QSize();
+        QTest::newRow("other format") << QStringList{"--render", "12", "--out", "OUT/a.jpg"} << 2
+                                      << "OUT/a.jpg" << QSize();
+        QTest::newRow("scale too large")
+            << QStringList{"--render", "12", "--scale", "9", "--out", "OUT/a.png"} << 2
+            << "--scale" << QSize();
+        QTest::newRow("unknown look")
+            << QStringList{"--render", "12", "--look", "neon", "--out", "OUT/a.png"} << 2 << "neon"
+            << QSize();
+        QTest::newRow("no output") << QStringList{"--render", "12"} << 2 << "--out" << QSize();
+        QTest::newRow("no code") << QStringList{"--render"} << 2 << "code" << QSize();
+        QTest::newRow("command word")
+            << QStringList{"--render", "CLOCK", "--out", "OUT/a.png"} << 2 << "CLOCK" << QSize();
+    }
+
+    void renderCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QSize, size);
+
+        QTemporaryDir home;
+        QDir dir(home.path());
+        QVERIFY(dir.mkpath("config/Lumivane") && dir.mkpath("data") && dir.mkpath("out/taken.png"));
+        const QString data = dir.filePath("data");
+        const QString out = dir.filePath("out");
+        const auto writeFile = [](const QString &path, const QByteArray &bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(writeFile(data + "/other.lv3", (Header.join("\r\n") +
+                                                QStringLiteral("\r\nX1|其他|乙|Other|B|X1|\r\n"))
+                                                   .toUtf8()));
+        QVERIFY(writeFile(data + "/binary.lv3", QByteArray(4096, '\0')));
+        QVERIFY(writeFile(data + "/short.lv3", QByteArray("Title\r\nAuthor")));
+        // The stored settings name the shipped file; they stay as they were.
+        const QString ini = dir.filePath("config/Lumivane/Lumivane.ini");
+        QVERIFY(writeFile(ini, "[LastInfo]\nLastFile=default.lv3\nSpeed=300\n"));
+        for (QString &argument : arguments)
+            argument.replace("DIR", data).replace("OUT", out);
+        message.replace("DIR", data).replace("OUT", out);
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.remove("DISPLAY");
+        environment.remove("QT_QPA_PLATFORM");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(LUMIVANE_BINARY), arguments);
+        QVERIFY(program.waitForFinished(60000));
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitCode(), status);
+
+        const QStringList written = QDir(out).entryList(QDir::Files);
+        if (status == 0) {
+            QCOMPARE(written.size(), 1);
+            const QImage image(QDir(out).filePath(written.first()));
+            QCOMPARE(image.size(), size);
+        } else {
+            QVERIFY2(written.isEmpty(), qPrintable(written.join(' ')));
+            const QStringList lines = errors.split('\n', Qt::SkipEmptyParts)
+                                          .filter(QStringLiteral("lumivane: "));
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines.first().contains(message), qPrintable(lines.first()));
+        }
+        QFile stored(ini);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), QByteArray("[LastInfo]\nLastFile=default.lv3\nSpeed=300\n"));
+    }
+
+    // In the simulator: the LED item switches both signs and is stored;
+    // the export item works only while a destination is shown.
+    void simulatorLookAndExport()
+    {
+        Shell shell;
+        shell.writeLv3("default.lv3", Header + QStringList{"12|十二|十二下|Twelve|Down|12|"});
+        shell.startFrozen();
+        frmMDI &frame = *shell.frame;
+        frmFront *front = frame.front();
+        frmSide *side = frame.side();
+        QVERIFY(!frame.mnuLedLook->isChecked());
+        QVERIFY(!parts(front).imgGrid->isHidden());
+
+        frame.mnuLedLook->trigger();
+        QCOMPARE(shell.settings->value(SettingKey::Look), QStringLiteral("led"));
+        QCOMPARE(front->look(), SignLook::Led);
+        for (QWidget *sign : {static_cast<QWidget *>(front), static_cast<QWidget *>(side)}) {
+            auto *matrix = sign->findChild<LedMatrix *>();
+            QVERIFY(matrix && !matrix->isHidden());
+            // Above the layers, which a wipe raises.
+            QCOMPARE(sign->children().last(), matrix);
+        }
+        QVERIFY(parts(front).imgGrid->isHidden() && parts(front).imgGrid2->isHidden());
+        QVERIFY(parts(side).imgGrid->isHidden());
+
+        QVERIFY(!frame.mnuExportPicture->isEnabled());
+        enterCode(*frame.controller(), "12");
+        QVERIFY(frame.mnuExportPicture->isEnabled());
+        front->onMoveTick();
+        QCOMPARE(front->children().last(), front->findChild<LedMatrix *>());
+        const QString path = shell.programDir.filePath("shown.png");
+        QCOMPARE(frame.exportPictureTo(path), QString());
+        QCOMPARE(QImage(path).size(), QSize(972, 312));
+        QCOMPARE(frame.exportPictureTo(shell.programDir.filePath("shown.bmp")),
+                 QStringLiteral("the file name must end in .png or .gif"));
+        enterCode(*frame.controller(), "99");
+        QVERIFY(!frame.mnuExportPicture->isEnabled());
+
+        frame.mnuLedLook->trigger();
+        QCOMPARE(shell.settings->value(SettingKey::Look), QStringLiteral("classic"));
+        QVERIFY(!parts(front).imgGrid->isHidden());
+        QVERIFY(front->findChild<LedMatrix *>()->isHidden());
+    }
+};
+
+QTEST_MAIN(tst_Render)
+#include "tst_render.moc"
