@@ -3,6 +3,7 @@
 //   1. a bad destination: the start-up sweep repeating without end;
 //   2. a destination with pages: wipes and page changes;
 //   3. a destination without pages, once wiped in: timer wake-ups per second.
+// each in the classic and the LED look.
 //
 //   bench_animation [seconds per run]   (default 10)
 #include "app/frmMDI.h"
@@ -109,15 +110,20 @@ int main(int argc, char **argv)
 
     std::printf("speed %d twips per tick, %d s per run\n", int(front.Speed()), seconds);
     runFor(1); // the first frames paint the whole frame and load the fonts
-    report("bad destination (sweep)", runFor(seconds));
+    for (const SignLook look : {SignLook::Classic, SignLook::Led}) {
+        settings.save(SettingKey::Look, lookName(look));
+        std::printf("%s look\n", qPrintable(lookName(look)));
+        enterCode(control, QStringLiteral("NOSUCHCODE"));
+        runFor(1);
+        report("  bad destination (sweep)", runFor(seconds));
 
-    enterCode(control, QStringLiteral("12")); // two upper and two lower pages
-    report("paged destination (wipes, pages)", runFor(seconds));
+        enterCode(control, QStringLiteral("12")); // two upper and two lower pages
+        report("  paged destination (wipes, pages)", runFor(seconds));
 
-    enterCode(control, QStringLiteral("1"));
-    runFor(3); // let the wipe finish
-    const Run still = runFor(seconds);
-    report("still destination", still);
+        enterCode(control, QStringLiteral("1"));
+        runFor(3); // let the wipe finish
+        report("  still destination", runFor(seconds));
+    }
     QStringList running;
     for (QTimer *timer : frame.findChildren<QTimer *>()) {
         if (timer->isActive())

@@ -21,6 +21,9 @@ Shape *makeLayer(QWidget *parent, const char *name)
     auto *layer = new Shape(parent);
     layer->setObjectName(QLatin1String(name));
     layer->setFill(Qt::black);
+    // A wipe grows the layer from its left edge: only the strip it uncovers
+    // needs drawing, in either look.
+    layer->setAttribute(Qt::WA_StaticContents);
     return layer;
 }
 
@@ -207,8 +210,14 @@ void frmFront::setLook(SignLook look)
 // Layer 2 above layer 1; the LED matrix, when shown, stays above both.
 void frmFront::raiseNewLayer()
 {
-    picLayer2->raise();
-    if (led)
+    // Raising what is already on top would still repaint it whole.
+    const QObjectList &order = children();
+    const auto above = [&order](QObject *upper, QObject *lower) {
+        return order.indexOf(upper) > order.indexOf(lower);
+    };
+    if (!above(picLayer2, picLayer1))
+        picLayer2->raise();
+    if (led && !above(led, picLayer2))
         led->raise();
 }
 

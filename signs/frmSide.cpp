@@ -24,6 +24,7 @@ frmSide::frmSide(Settings &settings, QWidget *parent) : QWidget(parent)
     picLayer = new Shape(this);
     picLayer->setObjectName(QStringLiteral("picLayer"));
     picLayer->setFill(Qt::black);
+    picLayer->setAttribute(Qt::WA_StaticContents); // wiped in from its left edge
     picLayer->setTwips({150, 150, 4590, 2490});
 
     lblNo = new QLabel(QStringLiteral("1"), picLayer);

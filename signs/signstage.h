@@ -46,7 +46,11 @@ public:
     // per tick that changes the given sign: the wipe in, each page for five
     // seconds (each page change wiped in) until the picture repeats. Ends
     // with the time the cycle takes in all.
-    QList<SignFrame> cycle(const SignPicture &picture, SignSide sign, int scale, int *totalMs);
+    // Each frame redraws only what its tick changed (unless whole is set,
+    // which redraws every frame in full: the same pictures but for the
+    // rounding of a few text edges, which depends on the area drawn).
+    QList<SignFrame> cycle(const SignPicture &picture, SignSide sign, int scale, int *totalMs,
+                           bool whole = false);
 
     frmFront &front() { return frontSign; }
     frmSide &side() { return sideSign; }
@@ -54,6 +58,11 @@ public:
     static constexpr int PageMs = 5000;
 
 private:
+    struct PartState;
+    QWidget &widget(SignSide sign);
+    QList<PartState> partStates(SignSide sign);
+    QRegion changedArea(const QList<PartState> &before, const QList<PartState> &after) const;
+
     frmSide sideSign;
     frmFront frontSign;
 };

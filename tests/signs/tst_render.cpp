@@ -17,6 +17,8 @@
 #include "widgets/units.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +27,9 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(SignLook)
+Q_DECLARE_METATYPE(SignSide)
+
 namespace {
 
 const QStringList Header = {"Render test", "Author", "Copyright", "1.0"};
@@ -32,6 +37,22 @@ const QStringList Header = {"Render test", "Author", "Copyright", "1.0"};
 QImage rgb(const QImage &image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The largest difference of any channel of any pixel of two images.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                qAbs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
 }
 
 // The brightest channel of the brightest pixel in a square.
@@ -382,6 +403,52 @@ private Q_SLOTS:
         // Every held picture differs from the one before it.
         for (qsizetype h = 1; h < holds.size(); ++h)
             QVERIFY(gif.canvases[holds[h]] != gif.canvases[holds[h - 1]]);
+    }
+
+    // A cycle's frames redraw only what each tick changed: the same
+    // pictures as drawing every frame whole, in both looks, on both signs
+    // (text drawn over a smaller area may round an edge pixel a shade
+    // differently; anything left over from an earlier frame would differ
+    // by far more).
+    void cycleFramesRedrawOnlyChanges_data()
+    {
+        QTest::addColumn<SignLook>("look");
+        QTest::addColumn<SignSide>("sign");
+        QTest::newRow("classic front") << SignLook::Classic << SignSide::Front;
+        QTest::newRow("led front") << SignLook::Led << SignSide::Front;
+        QTest::newRow("led side") << SignLook::Led << SignSide::Side;
+    }
+
+    void cycleFramesRedrawOnlyChanges()
+    {
+        QFETCH(SignLook, look);
+        QFETCH(SignSide, sign);
+        const SignPicture picture = pictureOf("旺角^M#九龍塘#黃石碼頭#",
+                                              "Wong Shek Pier#Holiday#Via Sai Kung#", "N170");
+        int partsMs = 0, wholeMs = 0;
+        const QList<SignFrame> parts =
+            SignStage(*settings, look).cycle(picture, sign, 2, &partsMs, false);
+        const QList<SignFrame> whole =
+            SignStage(*settings, look).cycle(picture, sign, 2, &wholeMs, true);
+        QCOMPARE(partsMs, wholeMs);
+        // Every frame drawn whole has its match; a frame in between may only
+        // round edges differently from the one before it.
+        QHash<int, QImage> drawn;
+        for (const SignFrame &frame : parts)
+            drawn.insert(frame.atMs, frame.image);
+        for (const SignFrame &frame : whole) {
+            QVERIFY2(drawn.contains(frame.atMs), qPrintable(QString::number(frame.atMs)));
+            QVERIFY2(largestDifference(drawn.value(frame.atMs), frame.image) <= 16,
+                     qPrintable(QString::number(frame.atMs)));
+        }
+        QSet<int> wholeTimes;
+        for (const SignFrame &frame : whole)
+            wholeTimes.insert(frame.atMs);
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            if (!wholeTimes.contains(parts[i].atMs))
+                QVERIFY(largestDifference(parts[i].image, parts[i - 1].image) <= 16);
+        }
+        QVERIFY(parts.size() <= whole.size() + 4);
     }
 
     // --render: a still or a cycle written, and every kind of bad input a
