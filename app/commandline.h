@@ -11,8 +11,8 @@
 // --render: one destination drawn to a file, without a window.
 struct RenderRequest
 {
-    QString code;              // a trailing "Z" asks for destination Y
-    QString file;              // empty: the data file the settings name
+    QString code;                 // a trailing "Z" asks for destination Y
+    QString file;                 // empty: the data file the settings name
     std::optional<SignLook> look; // none: the stored look
     int scale = 1;
     SignSide sign = SignSide::Front;

@@ -25,11 +25,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QVBoxLayout>
 
@@ -202,8 +202,7 @@ void frmMDI::buildMenus()
     QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("資料檔(&F)"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuSelectFile = item(mnuFile, "mnuSelectFile", QStringLiteral("選擇顯示牌資料檔(&S)..."));
-    mnuExportPicture =
-        item(mnuFile, "mnuExportPicture", QStringLiteral("匯出顯示牌圖片(&P)..."));
+    mnuExportPicture = item(mnuFile, "mnuExportPicture", QStringLiteral("匯出顯示牌圖片(&P)..."));
     mnuEditData = item(mnuFile, "mnuEditData", QStringLiteral("顯示牌資料檔編輯器(&E)"));
 
     QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("說明(&H)"));
@@ -321,10 +320,10 @@ void frmMDI::exportPicture()
     const QString png = QStringLiteral("PNG 圖片 (*.png)");
     const QString gif = QStringLiteral("GIF 動畫 (*.gif)");
     QString filter = png;
-    const QString suggested = QDir(QDir::homePath())
-                                  .filePath(shownPicture->routeNumber.isEmpty()
-                                                ? QStringLiteral("sign.png")
-                                                : shownPicture->routeNumber + ".png");
+    const QString suggested =
+        QDir(QDir::homePath())
+            .filePath(shownPicture->routeNumber.isEmpty() ? QStringLiteral("sign.png")
+                                                          : shownPicture->routeNumber + ".png");
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("匯出顯示牌圖片"), suggested,
                                                 png + QStringLiteral(";;") + gif, &filter);
     if (path.isEmpty())

@@ -26,9 +26,12 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Settings settings(dir.filePath("Lumivane.ini"));
 
-    const RouteRecord record{QStringLiteral("96R"), QStringLiteral("黃石碼頭#假日特別班次#經西貢#"),
-                             QString(), QStringLiteral("Wong Shek Pier#Holiday#Via Sai Kung#"),
-                             QString(), QStringLiteral("96R")};
+    const RouteRecord record{QStringLiteral("96R"),
+                             QStringLiteral("黃石碼頭#假日特別班次#經西貢#"),
+                             QString(),
+                             QStringLiteral("Wong Shek Pier#Holiday#Via Sai Kung#"),
+                             QString(),
+                             QStringLiteral("96R")};
     const SignPicture threePages = composePicture(record, Destination::X);
     struct Case
     {

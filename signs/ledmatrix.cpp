@@ -35,7 +35,7 @@ QImage LedMatrix::sample(const QRect &cells) const
     image.setDevicePixelRatio(Supersample);
     image.fill(Qt::black);
     const QPoint cellsAt = cells.topLeft() * Cell; // in the first layer's coordinates
-    const QPoint base = pos() + origin;               // the first layer's origin on the sign
+    const QPoint base = pos() + origin;            // the first layer's origin on the sign
     for (const QPointer<QWidget> &layer : layers) {
         if (!layer || !layer->isVisibleTo(parentWidget()))
             continue;

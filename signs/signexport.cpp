@@ -33,8 +33,7 @@ QString exportSign(Settings &settings, const SignPicture &picture, const ExportO
     } else {
         SignStage stage(settings, options.look);
         int totalMs = 0;
-        const QList<SignFrame> cycle =
-            stage.cycle(picture, options.sign, options.scale, &totalMs);
+        const QList<SignFrame> cycle = stage.cycle(picture, options.sign, options.scale, &totalMs);
         QList<QImage> images;
         QList<int> atMs;
         for (const SignFrame &frame : cycle) {

@@ -73,9 +73,8 @@ struct SignStage::PartState
     bool looksLike(const PartState &other) const
     {
         return area == other.area && shown == other.shown && stacking == other.stacking &&
-               text == other.text &&
-               font == other.font && colour == other.colour && fill == other.fill &&
-               pixmap == other.pixmap;
+               text == other.text && font == other.font && colour == other.colour &&
+               fill == other.fill && pixmap == other.pixmap;
     }
 };
 
@@ -108,8 +107,7 @@ QList<SignStage::PartState> SignStage::partStates(SignSide sign)
     return states;
 }
 
-QRegion SignStage::changedArea(const QList<PartState> &before,
-                               const QList<PartState> &after) const
+QRegion SignStage::changedArea(const QList<PartState> &before, const QList<PartState> &after) const
 {
     QRegion changed;
     if (before.size() != after.size())
@@ -162,8 +160,7 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignSide sign, int
         if (whole || last.isNull()) {
             image = grab(sign, scale);
         } else {
-            const QRect changed =
-                (changedArea(lastStates, states) & window.rect()).boundingRect();
+            const QRect changed = (changedArea(lastStates, states) & window.rect()).boundingRect();
             if (changed.isEmpty())
                 return;
             // Drawn on its own and laid over the frame before: a clip on the

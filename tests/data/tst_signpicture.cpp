@@ -255,10 +255,9 @@ private Q_SLOTS:
     {
         const SignPicture picture =
             pictureOf(QStringLiteral("甲M#乙^K#丙#尾"), QStringLiteral("One##Three#"));
-        QCOMPARE(picture.upperPages,
-                 (QList<UpperPage>{{"甲M", "甲", Logo::Mtr},
-                                   {"乙^K", "乙^", Logo::Kcr},
-                                   {"丙", "丙", Logo::None}}));
+        QCOMPARE(picture.upperPages, (QList<UpperPage>{{"甲M", "甲", Logo::Mtr},
+                                                       {"乙^K", "乙^", Logo::Kcr},
+                                                       {"丙", "丙", Logo::None}}));
         QCOMPARE(picture.lowerPages, (QStringList{"One", "", "Three"}));
         QVERIFY(picture.hasPages());
         QVERIFY(!pictureOf(QStringLiteral("大埔"), QStringLiteral("Tai Po")).hasPages());
@@ -287,12 +286,12 @@ private Q_SLOTS:
             readLv3File(QStringLiteral(LUMIVANE_BUILD_DIR "/") + dataSet + QStringLiteral(".lv3"));
         QVERIFY(!read.error);
         QVERIFY(read.routes.size() > 10);
-        const QHash<QString, QStringList> recorded = recordedParameterLines(
-            QStringLiteral(LUMIVANE_SOURCE_DIR "/tests/app/watcherlines/") + dataSet +
-            QStringLiteral(".log"));
-        const QHash<QString, QString> signs = recordedSigns(
-            QStringLiteral(LUMIVANE_SOURCE_DIR "/tests/app/watcherlines/") + dataSet +
-            QStringLiteral(".signs"));
+        const QHash<QString, QStringList> recorded =
+            recordedParameterLines(QStringLiteral(LUMIVANE_SOURCE_DIR "/tests/app/watcherlines/") +
+                                   dataSet + QStringLiteral(".log"));
+        const QHash<QString, QString> signs =
+            recordedSigns(QStringLiteral(LUMIVANE_SOURCE_DIR "/tests/app/watcherlines/") + dataSet +
+                          QStringLiteral(".signs"));
         QVERIFY(!recorded.isEmpty());
         QVERIFY(!signs.isEmpty());
 
@@ -315,8 +314,8 @@ private Q_SLOTS:
                       labelOf("lblText2", QString(), layout.lower, layout.lower.points)})
                     QVERIFY2(sign.contains(label), qPrintable(code + ": " + label + "\n" + sign));
                 if (picture.oldUpperText)
-                    QVERIFY(sign.contains(labelOf("lblText1", *picture.oldUpperText,
-                                                  layout.upper, layout.oldUpperPoints)));
+                    QVERIFY(sign.contains(labelOf("lblText1", *picture.oldUpperText, layout.upper,
+                                                  layout.oldUpperPoints)));
                 QVERIFY(sign.contains(QStringLiteral("lblText6=[%1] ").arg(picture.frontNumber())));
                 QVERIFY(sign.contains(QStringLiteral("lblNo=[%1]").arg(picture.routeNumber)));
                 QVERIFY(sign.contains(picture.logo == Logo::Mtr ? "imgMTR1+" : "imgMTR1-"));

@@ -18,9 +18,10 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QLabel>
+#include <QPainter>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gif_lib.h>
@@ -148,6 +149,45 @@ SignPicture pictureOf(const QString &upper, const QString &lower, const QString 
     return composePicture({"C", upper, "x", lower, "y", number}, Destination::X);
 }
 
+// A yellow rectangle at a place that need not be whole pixels, drawn
+// smoothly.
+class Stroke : public QWidget
+{
+public:
+    Stroke(const QRectF &area, QWidget *parent) : QWidget(parent), area(area)
+    {
+        setGeometry(parent->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(area, QColor(255, 255, 0));
+    }
+
+private:
+    QRectF area;
+};
+
+// A sign of the given size with one black picture layer inset by 5 pixels,
+// and an LED matrix over that layer.
+struct LedBench
+{
+    explicit LedBench(int side)
+    {
+        sign.resize(side + 10, side + 10);
+        layer = new Shape(&sign);
+        layer->setFill(Qt::black);
+        layer->setGeometry(5, 5, side, side);
+        matrix = new LedMatrix({layer}, layer->geometry(), &sign);
+    }
+    QWidget sign;
+    Shape *layer = nullptr;
+    LedMatrix *matrix = nullptr;
+};
+
 } // namespace
 
 class tst_Render : public QObject
@@ -202,10 +242,10 @@ private Q_SLOTS:
                 const QImage real = rgb(front.grab().toImage());
                 const QImage drawn = renderStill(*shell.settings, picture, options);
                 QVERIFY2(real == drawn, qPrintable(code));
-                QVERIFY2(rgb(side.grab().toImage()) ==
-                             renderStill(*shell.settings, picture,
-                                         {options.look, 1, SignSide::Side}),
-                         qPrintable(code));
+                QVERIFY2(
+                    rgb(side.grab().toImage()) ==
+                        renderStill(*shell.settings, picture, {options.look, 1, SignSide::Side}),
+                    qPrintable(code));
                 ++compared;
             }
         }
@@ -226,35 +266,31 @@ private Q_SLOTS:
 
     // A stroke one pixel wide lights an unbroken column of dots, wherever
     // it falls in its cells; the dots beside it stay unlit.
+    // (x in half pixels: an odd one is a stroke drawn smoothly across two
+    // pixels, half of each.)
     void thinStrokeLightsWholeColumn_data()
     {
-        QTest::addColumn<int>("x");
-        for (int x : {0, 1, 2, 3, 10, 11})
-            QTest::newRow(qPrintable(QString::number(x))) << x;
+        QTest::addColumn<int>("halfX");
+        for (int halfX : {0, 2, 4, 6, 20, 22, 1, 3, 5})
+            QTest::newRow(qPrintable(QString::number(halfX / 2.0))) << halfX;
     }
 
     void thinStrokeLightsWholeColumn()
     {
-        QFETCH(int, x);
-        QWidget sign;
-        sign.resize(60, 60);
-        auto *layer = new Shape(&sign);
-        layer->setFill(Qt::black);
-        layer->setGeometry(5, 5, 50, 50);
-        auto *stroke = new Shape(layer);
-        stroke->setFill(QColor(255, 255, 0));
-        stroke->setGeometry(x, 4, 1, 40); // rows 2 to 21 of cells
-        LedMatrix matrix({layer}, QRect(5, 5, 50, 50), &sign);
-        const QRect cells(0, 0, 25, 25);
-        const QList<QColor> lit = matrix.litCells(cells);
+        QFETCH(int, halfX);
+        LedBench bench(50);
+        Stroke stroke(QRectF(halfX / 2.0, 4, 1, 40), bench.layer); // rows 2 to 21 of cells
+        const QList<QColor> lit = bench.matrix->litCells(QRect(0, 0, 25, 25));
+        // The cells the stroke's pixels fall in.
+        const int first = halfX / 4, last = (halfX + 1) / 4;
         for (int j = 0; j < 25; ++j) {
             for (int i = 0; i < 25; ++i) {
-                const bool expected = i == x / 2 && j >= 2 && j < 22;
+                const bool expected = i >= first && i <= last && j >= 2 && j < 22;
                 QVERIFY2(lit[j * 25 + i].isValid() == expected,
                          qPrintable(QStringLiteral("cell %1,%2").arg(i).arg(j)));
             }
         }
-        QCOMPARE(lit[5 * 25 + x / 2], QColor(255, 255, 0));
+        QCOMPARE(lit[5 * 25 + first], QColor(255, 255, 0));
     }
 
     // The thin strokes of the Chinese face stay whole in the LED look: each
@@ -266,7 +302,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("points");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<int>("shapes");
-        for (const auto &[points, bold] : {std::pair{48, true}, std::pair{36, false}}) {
+        for (const auto &[points, bold] :
+             {std::pair{48, true}, std::pair{36, false}, std::pair{24, false}}) {
             const QString size = QStringLiteral(" %1%2").arg(points).arg(bold ? " bold" : "");
             QTest::newRow(qPrintable("一" + size)) << "一" << points << bold << 1;
             QTest::newRow(qPrintable("二" + size)) << "二" << points << bold << 2;
@@ -282,12 +319,8 @@ private Q_SLOTS:
         QFETCH(int, points);
         QFETCH(bool, bold);
         QFETCH(int, shapes);
-        QWidget sign;
-        sign.resize(110, 110);
-        auto *layer = new Shape(&sign);
-        layer->setFill(Qt::black);
-        layer->setGeometry(5, 5, 100, 100);
-        auto *label = new QLabel(character, layer);
+        LedBench bench(100);
+        auto *label = new QLabel(character, bench.layer);
         QFont font(controllerFace());
         font.setPixelSize(fontPixels(points));
         font.setBold(bold);
@@ -297,8 +330,7 @@ private Q_SLOTS:
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
         label->setPalette(palette);
-        LedMatrix matrix({layer}, QRect(5, 5, 100, 100), &sign);
-        const QList<QColor> lit = matrix.litCells(QRect(0, 0, 50, 50));
+        const QList<QColor> lit = bench.matrix->litCells(QRect(0, 0, 50, 50));
 
         // Shapes of lit cells that touch side by side or corner to corner.
         QList<int> shape(lit.size(), -1);
@@ -423,8 +455,8 @@ private Q_SLOTS:
     {
         QFETCH(SignLook, look);
         QFETCH(SignSide, sign);
-        const SignPicture picture = pictureOf("旺角^M#九龍塘#黃石碼頭#",
-                                              "Wong Shek Pier#Holiday#Via Sai Kung#", "N170");
+        const SignPicture picture =
+            pictureOf("旺角^M#九龍塘#黃石碼頭#", "Wong Shek Pier#Holiday#Via Sai Kung#", "N170");
         int partsMs = 0, wholeMs = 0;
         const QList<SignFrame> parts =
             SignStage(*settings, look).cycle(picture, sign, 2, &partsMs, false);
@@ -465,9 +497,9 @@ private Q_SLOTS:
         QTest::newRow("side at scale 2, Y")
             << QStringList{"--render", "12Z", "--sign", "side", "--scale=2", "--out", "OUT/a.png"}
             << 0 << "" << QSize(646, 362);
-        QTest::newRow("led gif")
-            << QStringList{"--render", "12", "--look", "led", "--out", "OUT/a.gif"} << 0 << ""
-            << QSize(486, 156);
+        QTest::newRow("led gif") << QStringList{"--render", "12",    "--look",
+                                                "led",      "--out", "OUT/a.gif"}
+                                 << 0 << "" << QSize(486, 156);
         QTest::newRow("another file")
             << QStringList{"--render", "X1", "--file", "DIR/other.lv3", "--out", "OUT/a.png"} << 0
             << "" << QSize(486, 156);
@@ -479,8 +511,8 @@ private Q_SLOTS:
             << QStringList{"--render", "12", "--file", "DIR/none.lv3", "--out", "OUT/a.png"} << 2
             << "DIR/none.lv3: error 53" << QSize();
         QTest::newRow("binary file")
-            << QStringList{"--render", "12", "--file", "DIR/binary.lv3", "--out", "OUT/a.png"}
-            << 2 << "DIR/binary.lv3: error" << QSize();
+            << QStringList{"--render", "12", "--file", "DIR/binary.lv3", "--out", "OUT/a.png"} << 2
+            << "DIR/binary.lv3: error" << QSize();
         QTest::newRow("truncated file")
             << QStringList{"--render", "12", "--file", "DIR/short.lv3", "--out", "OUT/a.png"} << 2
             << "DIR/short.lv3: error" << QSize();
@@ -493,11 +525,11 @@ private Q_SLOTS:
         QTest::newRow("output is a directory")
             << QStringList{"--render", "12", "--out", "OUT/taken.png"} << 2 << "OUT/taken.png"
             << QSize();
-        QTest::newRow("other format") << QStringList{"--render", "12", "--out", "OUT/a.jpg"} << 2
-                                      << "OUT/a.jpg" << QSize();
+        QTest::newRow("other format")
+            << QStringList{"--render", "12", "--out", "OUT/a.jpg"} << 2 << "OUT/a.jpg" << QSize();
         QTest::newRow("scale too large")
-            << QStringList{"--render", "12", "--scale", "9", "--out", "OUT/a.png"} << 2
-            << "--scale" << QSize();
+            << QStringList{"--render", "12", "--scale", "9", "--out", "OUT/a.png"} << 2 << "--scale"
+            << QSize();
         QTest::newRow("unknown look")
             << QStringList{"--render", "12", "--look", "neon", "--out", "OUT/a.png"} << 2 << "neon"
             << QSize();
@@ -523,9 +555,9 @@ private Q_SLOTS:
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
         };
-        QVERIFY(writeFile(data + "/other.lv3", (Header.join("\r\n") +
-                                                QStringLiteral("\r\nX1|其他|乙|Other|B|X1|\r\n"))
-                                                   .toUtf8()));
+        QVERIFY(writeFile(
+            data + "/other.lv3",
+            (Header.join("\r\n") + QStringLiteral("\r\nX1|其他|乙|Other|B|X1|\r\n")).toUtf8()));
         QVERIFY(writeFile(data + "/binary.lv3", QByteArray(4096, '\0')));
         QVERIFY(writeFile(data + "/short.lv3", QByteArray("Title\r\nAuthor")));
         // The stored settings name the shipped file; they stay as they were.
@@ -553,8 +585,8 @@ private Q_SLOTS:
             QCOMPARE(image.size(), size);
         } else {
             QVERIFY2(written.isEmpty(), qPrintable(written.join(' ')));
-            const QStringList lines = errors.split('\n', Qt::SkipEmptyParts)
-                                          .filter(QStringLiteral("lumivane: "));
+            const QStringList lines =
+                errors.split('\n', Qt::SkipEmptyParts).filter(QStringLiteral("lumivane: "));
             QCOMPARE(lines.size(), 1);
             QVERIFY2(lines.first().contains(message), qPrintable(lines.first()));
         }
