@@ -72,6 +72,11 @@ int runLumivane(int argc, char **argv)
     for (const QString &warning : commandLine.warnings)
         std::fprintf(stderr, "lumivane: %s\n", qPrintable(warning));
 
+    // The signs repaint a few pixels sixty times a second; on X such small
+    // updates cost far less sent as plain images than through shared
+    // memory, which waits for the server's reply to every one.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     registerFontSubstitutes();
 

@@ -4,11 +4,13 @@
 #include "data/routetable.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
+#include "signs/partstate.h"
 #include "widgets/settings.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -55,7 +57,7 @@ bool ScreenSaver::start()
     sideSign = std::make_unique<frmSide>(*scratch);
     frontSign = std::make_unique<frmFront>(*scratch, *sideSign);
     control->attachSigns(frontSign.get(), sideSign.get());
-    connect(frontSign.get(), &frmFront::pictureChanged, this, qOverload<>(&QWidget::update));
+    connect(frontSign.get(), &frmFront::pictureChanged, this, &ScreenSaver::signsChanged);
 
     const RouteTable &routes = control->routes();
     for (qsizetype i = 0; i < routes.size(); ++i) {
@@ -102,10 +104,38 @@ ScreenSaver::Layout ScreenSaver::layout() const
     return at;
 }
 
-void ScreenSaver::paintEvent(QPaintEvent *)
+// Only what a tick changed on either sign is drawn again, scaled to the
+// screen: a wipe or a sweep bar moves a few pixels a frame.
+void ScreenSaver::signsChanged()
+{
+    if (!frontSign)
+        return;
+    const Layout at = layout();
+    QList<PartState> front = partStates(*frontSign);
+    QList<PartState> side = partStates(*sideSign);
+    QRegion changed;
+    const auto toScreen = [&changed](const QRegion &area, QPointF where, double scale) {
+        for (const QRect &r : area) {
+            const QRectF scaled(where + QPointF(r.topLeft()) * scale, QSizeF(r.size()) * scale);
+            changed += scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+    };
+    toScreen(changedArea(frontParts, front, 4), at.frontAt, at.frontScale);
+    toScreen(changedArea(sideParts, side, 4), at.sideAt, at.sideScale);
+    frontParts = std::move(front);
+    sideParts = std::move(side);
+    update(changed);
+}
+
+void ScreenSaver::resizeEvent(QResizeEvent *)
+{
+    update();
+}
+
+void ScreenSaver::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(event->rect(), Qt::black);
     if (!frontSign)
         return;
     if (cycle.isEmpty() && !loadError.isEmpty()) {
@@ -117,11 +147,17 @@ void ScreenSaver::paintEvent(QPaintEvent *)
     // sharp square.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const Layout at = layout();
-    const auto draw = [&painter](QWidget *sign, QPointF where, double scale) {
+    const QRect area = event->rect();
+    const auto draw = [&painter, &area](QWidget *sign, QPointF where, double scale) {
+        // The part of the sign under the repainted area, in whole pixels.
+        const QRectF under((QPointF(area.topLeft()) - where) / scale, QSizeF(area.size()) / scale);
+        const QRect source = under.toAlignedRect().adjusted(-1, -1, 1, 1) & sign->rect();
+        if (source.isEmpty())
+            return;
         painter.save();
         painter.translate(where);
         painter.scale(scale, scale);
-        sign->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        sign->render(&painter, source.topLeft(), QRegion(source), QWidget::DrawChildren);
         painter.restore();
     };
     draw(frontSign.get(), at.frontAt, at.frontScale);

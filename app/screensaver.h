@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signs/partstate.h"
+
 #include <QPoint>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,6 +49,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -61,6 +64,7 @@ private:
         double sideScale = 1;
     };
     Layout layout() const;
+    void signsChanged();
 
     const Settings &userSettings;
     QString programDir;
@@ -75,6 +79,8 @@ private:
     qsizetype next = 0;
     QString shown;
     QTimer *dwell = nullptr;
+    QList<PartState> frontParts; // the signs as last drawn
+    QList<PartState> sideParts;
     QPoint firstCursor;
     bool cursorSeen = false;
 };

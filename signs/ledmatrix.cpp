@@ -1,5 +1,8 @@
 #include "signs/ledmatrix.h"
 
+#include "signs/partstate.h"
+#include "widgets/shape.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
@@ -24,40 +27,77 @@ LedMatrix::LedMatrix(const QList<QWidget *> &signLayers, const QRect &module, QW
         layers << layer;
     if (!signLayers.isEmpty())
         origin = signLayers.first()->pos() - module.topLeft();
+    grid = QSize((module.width() - origin.x() + Cell - 1) / Cell,
+                 (module.height() - origin.y() + Cell - 1) / Cell);
 }
 
-// The layers' content under the given cells, at Supersample times their
-// resolution, without any grid.
-QImage LedMatrix::sample(const QRect &cells) const
+namespace {
+
+// The bars of a layer are plain rectangles: their cells are worked out from
+// their geometry every time, while the rest of the layer's content is
+// measured once.
+bool isBar(const QWidget *part)
 {
-    const QSize logical = cells.size() * Cell;
+    return qobject_cast<const Shape *>(part) != nullptr;
+}
+
+size_t contentWithoutBars(const QWidget &layer)
+{
+    size_t key = 0;
+    for (const PartState &s : partStates(layer)) {
+        if (isBar(s.part))
+            continue;
+        key = qHashMulti(key, s.area.x(), s.area.y(), s.area.width(), s.area.height(), s.shown,
+                         s.stacking, s.text, s.font.key(), s.colour, s.pixmap);
+    }
+    return key;
+}
+
+// The share of a cell's four pixels that a region covers.
+double coverage(const QRegion &region, const QRect &cell)
+{
+    int covered = 0;
+    for (const QRect &r : region.intersected(cell))
+        covered += r.width() * r.height();
+    return covered / double(cell.width() * cell.height());
+}
+
+} // namespace
+
+// The cells whose dot a layer covers, as its current size stands.
+QRect LedMatrix::cellsOf(const QWidget &layer) const
+{
+    const QPoint at = layer.pos() - (pos() + origin); // from the first layer's origin
+    const QRect area(at, layer.size());
+    // Cell (i, j) has its dot at pixel (2i, 2j).
+    const int left = (area.left() + 1) / Cell, top = (area.top() + 1) / Cell;
+    const int right = area.right() / Cell, bottom = area.bottom() / Cell;
+    return QRect(QPoint(qMax(0, left), qMax(0, top)), QPoint(right, bottom)) &
+           QRect(QPoint(0, 0), grid);
+}
+
+// Samples one layer's content but its bars, over the whole matrix and
+// whatever the layer's current width, at Supersample times its resolution.
+void LedMatrix::measure(int index) const
+{
+    QWidget &layer = *layers[index];
+    const QSize logical = grid * Cell;
     QImage image(logical * Supersample, QImage::Format_RGB32);
     image.setDevicePixelRatio(Supersample);
     image.fill(Qt::black);
-    const QPoint cellsAt = cells.topLeft() * Cell; // in the first layer's coordinates
-    const QPoint base = pos() + origin;            // the first layer's origin on the sign
-    for (const QPointer<QWidget> &layer : layers) {
-        if (!layer || !layer->isVisibleTo(parentWidget()))
+    const QPoint offset = layer.pos() - (pos() + origin);
+    for (QObject *child : layer.children()) {
+        auto *part = qobject_cast<QWidget *>(child);
+        if (!part || isBar(part) || !part->isVisibleTo(&layer))
             continue;
-        const QPoint offset = layer->pos() - base;
-        const QRect source = QRect(cellsAt - offset, logical) & layer->rect();
-        if (source.isEmpty())
-            continue;
-        layer->render(&image, source.topLeft() + offset - cellsAt, QRegion(source),
-                      QWidget::DrawChildren);
+        part->render(&image, part->pos() + offset, QRegion(), QWidget::DrawChildren);
     }
-    return image;
-}
 
-QList<QColor> LedMatrix::litCells(const QRect &cells) const
-{
-    QList<QColor> lit(cells.width() * cells.height());
-    if (cells.isEmpty())
-        return lit;
-    const QImage image = sample(cells);
+    LayerCells &kept = known[size_t(index)];
+    kept.cells.assign(size_t(grid.width() * grid.height()), 0);
     constexpr int side = Cell * Supersample;
-    for (int j = 0; j < cells.height(); ++j) {
-        for (int i = 0; i < cells.width(); ++i) {
+    for (int j = 0; j < grid.height(); ++j) {
+        for (int i = 0; i < grid.width(); ++i) {
             int total = 0;
             int brightest = 0;
             QRgb colour = 0;
@@ -76,8 +116,89 @@ QList<QColor> LedMatrix::litCells(const QRect &cells) const
             // The cell's coverage, measured against its brightest sample, so
             // dim (unlit) text covers as much as lit text.
             if (brightest > 0 && total >= LitCoverage * side * side * brightest)
-                lit[j * cells.width() + i] = QColor::fromRgb(colour);
+                kept.cells[size_t(j * grid.width() + i)] = colour | 0xff000000u;
         }
+    }
+    kept.measured = true;
+}
+
+// The layer's bars light the cells they cover enough of, where nothing
+// opaque above them hides them and the content has not lit the cell.
+void LedMatrix::addBars(int index, const QRect &cells, QList<QColor> &lit,
+                        const QList<int> &owner) const
+{
+    QWidget &layer = *layers[index];
+    const QPoint offset = layer.pos() - (pos() + origin);
+    const QObjectList &parts = layer.children();
+    for (qsizetype b = 0; b < parts.size(); ++b) {
+        auto *bar = qobject_cast<Shape *>(parts[b]);
+        if (!bar || !bar->isVisibleTo(&layer) || !bar->fill().isValid())
+            continue;
+        QRegion shown = QRegion(bar->geometry()) & layer.rect();
+        for (qsizetype above = b + 1; above < parts.size(); ++above) {
+            auto *part = qobject_cast<QWidget *>(parts[above]);
+            if (part && part->isVisibleTo(&layer) && part->autoFillBackground())
+                shown -= part->geometry();
+        }
+        shown.translate(offset);
+        const QRect reach = shown.boundingRect();
+        const QRect barCells =
+            QRect(QPoint(reach.left() / Cell, reach.top() / Cell),
+                  QPoint(reach.right() / Cell, reach.bottom() / Cell)) &
+            cells;
+        for (int j = barCells.top(); j <= barCells.bottom(); ++j) {
+            for (int i = barCells.left(); i <= barCells.right(); ++i) {
+                const int k = (j - cells.top()) * cells.width() + (i - cells.left());
+                if (owner[k] != index || lit[k].isValid())
+                    continue;
+                if (coverage(shown, QRect(i * Cell, j * Cell, Cell, Cell)) >= LitCoverage)
+                    lit[k] = bar->fill();
+            }
+        }
+    }
+}
+
+QList<QColor> LedMatrix::litCells(const QRect &cells) const
+{
+    QList<QColor> lit(cells.width() * cells.height());
+    if (cells.isEmpty())
+        return lit;
+    known.resize(size_t(layers.size()));
+    // Each cell shows the topmost shown layer that covers its dot.
+    QList<int> owner(lit.size(), -1);
+    for (int l = 0; l < layers.size(); ++l) {
+        QWidget *layer = layers[l];
+        if (!layer || !layer->isVisibleTo(parentWidget()))
+            continue;
+        const QRect covered = cellsOf(*layer) & cells;
+        for (int j = covered.top(); j <= covered.bottom(); ++j) {
+            for (int i = covered.left(); i <= covered.right(); ++i)
+                owner[(j - cells.top()) * cells.width() + (i - cells.left())] = l;
+        }
+    }
+    for (int l = 0; l < layers.size(); ++l) {
+        if (!owner.contains(l))
+            continue;
+        LayerCells &kept = known[size_t(l)];
+        const size_t content = contentWithoutBars(*layers[l]);
+        if (!kept.measured || kept.content != content) {
+            measure(l);
+            kept.content = content;
+        }
+    }
+    for (int k = 0; k < owner.size(); ++k) {
+        if (owner[k] < 0)
+            continue;
+        const QPoint cell = cells.topLeft() + QPoint(k % cells.width(), k / cells.width());
+        if (!QRect(QPoint(0, 0), grid).contains(cell))
+            continue;
+        const QRgb colour = known[size_t(owner[k])].cells[size_t(cell.y() * grid.width() + cell.x())];
+        if (colour != 0)
+            lit[k] = QColor::fromRgb(colour);
+    }
+    for (int l = 0; l < layers.size(); ++l) {
+        if (owner.contains(l))
+            addBars(l, cells, lit, owner);
     }
     return lit;
 }

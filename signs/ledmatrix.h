@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 // The LED look of a sign: laid over the sign's picture layers, it draws every
 // dot of the module as a round LED. A dot is lit when the layers' content
 // (text, logos, bars) covers enough of its 2 x 2 pixel cell, so a stroke one
@@ -37,10 +39,23 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage sample(const QRect &cells) const;
+    // What one layer's content (all but its bars) lights in every cell of
+    // the matrix, measured once while that content stays the same: a wipe
+    // only uncovers more of it. 0: unlit.
+    struct LayerCells
+    {
+        size_t content = 0;
+        bool measured = false;
+        std::vector<QRgb> cells;
+    };
+    QRect cellsOf(const QWidget &layer) const;
+    void measure(int layer) const;
+    void addBars(int layer, const QRect &cells, QList<QColor> &lit, const QList<int> &owner) const;
     const QPixmap &sprite(QRgb colour, qreal scale);
 
     QList<QPointer<QWidget>> layers;
     QPoint origin; // the layers' origin in the matrix's coordinates
+    QSize grid;    // cells across and down
+    mutable std::vector<LayerCells> known; // one per layer
     QHash<quint64, QPixmap> sprites;
 };

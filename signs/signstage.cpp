@@ -1,6 +1,7 @@
 #include "signs/signstage.h"
 
 #include "data/signpicture.h"
+#include "signs/partstate.h"
 #include "widgets/settings.h"
 #include "widgets/shape.h"
 #include "widgets/units.h"
@@ -56,81 +57,10 @@ void SignStage::finishWipe()
         frontSign.onMoveTick();
 }
 
-// What each part of a sign looks like: where it is, whether it shows, and
-// what it draws. A tick that leaves a part's state alone leaves its pixels.
-struct SignStage::PartState
-{
-    QWidget *part = nullptr;
-    QRect area; // in the sign's coordinates
-    bool shown = false;
-    QString text;
-    QFont font;
-    QRgb colour = 0;
-    QRgb fill = 0;
-    qint64 pixmap = 0;
-    qsizetype stacking = 0; // among its siblings, bottom first
-
-    bool looksLike(const PartState &other) const
-    {
-        return area == other.area && shown == other.shown && stacking == other.stacking &&
-               text == other.text && font == other.font && colour == other.colour &&
-               fill == other.fill && pixmap == other.pixmap;
-    }
-};
-
 QWidget &SignStage::widget(SignSide sign)
 {
     return sign == SignSide::Front ? static_cast<QWidget &>(frontSign)
                                    : static_cast<QWidget &>(sideSign);
-}
-
-QList<SignStage::PartState> SignStage::partStates(SignSide sign)
-{
-    QWidget &window = widget(sign);
-    QList<PartState> states;
-    for (QWidget *part : window.findChildren<QWidget *>()) {
-        PartState state;
-        state.part = part;
-        state.area = QRect(part->mapTo(&window, QPoint(0, 0)), part->size());
-        state.shown = part->isVisibleTo(&window);
-        state.stacking = part->parent()->children().indexOf(part);
-        state.colour = part->palette().color(QPalette::WindowText).rgba();
-        if (const auto *label = qobject_cast<const QLabel *>(part)) {
-            state.text = label->text();
-            state.font = label->font();
-            state.pixmap = label->pixmap().cacheKey();
-        } else if (const auto *shape = qobject_cast<const Shape *>(part)) {
-            state.fill = shape->fill().rgba() ^ shape->border().rgba();
-        }
-        states << state;
-    }
-    return states;
-}
-
-QRegion SignStage::changedArea(const QList<PartState> &before, const QList<PartState> &after) const
-{
-    QRegion changed;
-    if (before.size() != after.size())
-        return QRegion(0, 0, 1 << 16, 1 << 16);
-    for (qsizetype i = 0; i < after.size(); ++i) {
-        if (before[i].part != after[i].part)
-            return QRegion(0, 0, 1 << 16, 1 << 16);
-        if (before[i].looksLike(after[i]))
-            continue;
-        PartState resized = before[i];
-        resized.area = after[i].area;
-        // A part that only grew or shrank from its corner (a layer being
-        // wiped, a bar) changes only the strip between its two sizes.
-        if (resized.looksLike(after[i]) && before[i].area.topLeft() == after[i].area.topLeft())
-            changed += QRegion(before[i].area) ^ QRegion(after[i].area);
-        else
-            changed += QRegion(before[i].area) + QRegion(after[i].area);
-    }
-    // An LED's glow reaches into the next dot: redraw whole dots around.
-    QRegion grown;
-    for (const QRect &r : changed)
-        grown += r.adjusted(-4, -4, 4, 4);
-    return grown;
 }
 
 QImage SignStage::grab(SignSide sign, int scale)
@@ -155,12 +85,14 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignSide sign, int
     QList<PartState> lastStates;
     // Each frame: the one before, with what changed since drawn again.
     const auto record = [&] {
-        QList<PartState> states = partStates(sign);
+        QList<PartState> states = partStates(window);
         QImage image;
         if (whole || last.isNull()) {
             image = grab(sign, scale);
         } else {
-            const QRect changed = (changedArea(lastStates, states) & window.rect()).boundingRect();
+            // An LED's glow reaches into the next dot: whole dots around.
+            const QRect changed =
+                (changedArea(lastStates, states, 4) & window.rect()).boundingRect();
             if (changed.isEmpty())
                 return;
             // Drawn on its own and laid over the frame before: a clip on the

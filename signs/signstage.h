@@ -58,10 +58,7 @@ public:
     static constexpr int PageMs = 5000;
 
 private:
-    struct PartState;
     QWidget &widget(SignSide sign);
-    QList<PartState> partStates(SignSide sign);
-    QRegion changedArea(const QList<PartState> &before, const QList<PartState> &after) const;
 
     frmSide sideSign;
     frmFront frontSign;

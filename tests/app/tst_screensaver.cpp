@@ -6,6 +6,7 @@
 #include "signs/frmFront.h"
 
 #include <QLabel>
+#include <QScreen>
 
 namespace {
 
@@ -105,6 +106,52 @@ private Q_SLOTS:
         }
         QVERIFY2(longest <= int(scale) + 1, qPrintable(QString::number(longest)));
         QVERIFY(longest >= 2);
+    }
+
+    // Each tick draws only what changed, yet the screen always shows what
+    // drawing everything would: through a wipe, a page change and back to
+    // the sweep, in both looks.
+    void screenMatchesAWholeRedraw_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("classic") << "classic";
+        QTest::newRow("led") << "led";
+    }
+
+    void screenMatchesAWholeRedraw()
+    {
+        QFETCH(QString, look);
+        QVERIFY(shell->settings->save(SettingKey::Look, look));
+        saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
+        QVERIFY(saver->start());
+        for (QObject *part : std::initializer_list<QObject *>{saver.get(), saver->controller(),
+                                                              saver->front(), saver->side()})
+            Shell::freezeTimersOf(part);
+        saver->resize(1000, 600);
+        saver->show();
+        QVERIFY(QTest::qWaitForWindowExposed(saver.get()));
+        const auto onScreen = [this] {
+            QCoreApplication::processEvents(); // the repaint of what changed
+            return saver->screen()->grabWindow(saver->winId()).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        };
+        const auto whole = [this] {
+            return saver->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        for (int n = 0; n < 30; ++n)
+            front()->onLoadTick();
+        QCOMPARE(onScreen(), whole());
+        saver->showNext(); // "12": pages
+        for (int n = 0; n < 100 && front()->isMoving(); ++n) {
+            front()->onMoveTick();
+            if (n % 7 == 3)
+                QVERIFY2(onScreen() == whole(), qPrintable(QString::number(n)));
+        }
+        QCOMPARE(onScreen(), whole());
+        front()->onSlashTick();
+        for (int n = 0; n < 10; ++n)
+            front()->onMoveTick();
+        QCOMPARE(onScreen(), whole());
     }
 
     void endsOnAKeyOrAMouseMove_data()

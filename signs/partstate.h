@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFont>
+#include <QColor>
+#include <QList>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+
+class QWidget;
+
+// What one part of a sign (a layer, a label, a bar, a grid) looks like:
+// where it is, whether it shows, and what it draws. Comparing the states
+// of a sign's parts before and after a tick tells what needs drawing again,
+// without drawing anything.
+struct PartState
+{
+    QWidget *part = nullptr;
+    QRect area; // in the coordinates of the widget the states were taken in
+    bool shown = false;
+    QString text;
+    QFont font;
+    QRgb colour = 0;
+    QRgb fill = 0;
+    qint64 pixmap = 0;
+    qsizetype stacking = 0; // among its siblings, bottom first
+
+    bool looksLike(const PartState &other) const;
+};
+
+// Every part inside the widget, in a fixed order.
+QList<PartState> partStates(const QWidget &widget);
+
+// Where two sets of states of the same widget differ, in its coordinates,
+// with a margin of the given width (an LED's glow reaches past its dot).
+// A part that only grew or shrank from its top left corner (a layer being
+// wiped in) changes only the strip between its two sizes.
+QRegion changedArea(const QList<PartState> &before, const QList<PartState> &after, int margin);
+
+// A key that changes whenever anything inside the widget changes its look.
+size_t contentKey(const QWidget &widget);
