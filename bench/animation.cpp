@@ -55,8 +55,8 @@ struct WakeCounter : QObject
 
 struct Run
 {
-    double cpu = 0;  // CPU seconds used
-    double wall = 0; // seconds run
+    double cpu = 0;   // CPU seconds used
+    double wall = 0;  // seconds run
     int wakeUps = -1; // not counted: -1
 };
 
@@ -93,7 +93,6 @@ void report(const char *what, const Run &run)
         std::printf(", %.1f wake-ups/s", run.wakeUps / run.wall);
     std::printf("\n");
 }
-
 
 // CPU used while a condition holds: sampled every 50 ms, each slice counted
 // when the condition held at both its ends.

@@ -2,6 +2,7 @@
 
 #include "data/signpicture.h"
 #include "signs/frmSide.h"
+#include "signs/layercache.h"
 #include "signs/ledmatrix.h"
 #include "signs/signcolours.h"
 #include "signs/signlabels.h"
@@ -135,6 +136,8 @@ frmFront::frmFront(Settings &settings, frmSide &side, QWidget *parent)
                                                        lblText5, lblText6, imgMTR1, imgKCR1,
                                                        imgMTR2, imgKCR2, shpLine, shpLine2})
         w->lower();
+    new LayerCache(picLayer1);
+    new LayerCache(picLayer2);
     setLook(settings.look());
     setUp();
 }

@@ -1,6 +1,7 @@
 #include "signs/frmSide.h"
 
 #include "data/signpicture.h"
+#include "signs/layercache.h"
 #include "signs/ledmatrix.h"
 #include "signs/signcolours.h"
 #include "widgets/dotgrid.h"
@@ -58,6 +59,7 @@ frmSide::frmSide(Settings &settings, QWidget *parent) : QWidget(parent)
     lblNo->hide();
     shpLine->lower();
     shpLine2->lower();
+    new LayerCache(picLayer);
     connect(&settings, &Settings::changed, this, &frmSide::settingChanged);
 }
 

@@ -41,14 +41,17 @@ bool isBar(const QWidget *part)
     return qobject_cast<const Shape *>(part) != nullptr;
 }
 
+// What a layer shows but its bars: its shown parts, bottom up. Two layers
+// showing the same (a page change copies one onto the other) have the same
+// key.
 size_t contentWithoutBars(const QWidget &layer)
 {
     size_t key = 0;
     for (const PartState &s : partStates(layer)) {
-        if (isBar(s.part))
+        if (isBar(s.part) || !s.shown)
             continue;
-        key = qHashMulti(key, s.area.x(), s.area.y(), s.area.width(), s.area.height(), s.shown,
-                         s.stacking, s.text, s.font.key(), s.colour, s.pixmap);
+        key = qHashMulti(key, s.area.x(), s.area.y(), s.area.width(), s.area.height(), s.text,
+                         s.font.key(), s.colour, s.pixmap);
     }
     return key;
 }
@@ -93,8 +96,8 @@ void LedMatrix::measure(int index) const
         part->render(&image, part->pos() + offset, QRegion(), QWidget::DrawChildren);
     }
 
-    LayerCells &kept = known[size_t(index)];
-    kept.cells.assign(size_t(grid.width() * grid.height()), 0);
+    std::vector<QRgb> &kept = measured[contentWithoutBars(layer)];
+    kept.assign(size_t(grid.width() * grid.height()), 0);
     constexpr int side = Cell * Supersample;
     for (int j = 0; j < grid.height(); ++j) {
         for (int i = 0; i < grid.width(); ++i) {
@@ -116,10 +119,9 @@ void LedMatrix::measure(int index) const
             // The cell's coverage, measured against its brightest sample, so
             // dim (unlit) text covers as much as lit text.
             if (brightest > 0 && total >= LitCoverage * side * side * brightest)
-                kept.cells[size_t(j * grid.width() + i)] = colour | 0xff000000u;
+                kept[size_t(j * grid.width() + i)] = colour | 0xff000000u;
         }
     }
-    kept.measured = true;
 }
 
 // The layer's bars light the cells they cover enough of, where nothing
@@ -142,10 +144,9 @@ void LedMatrix::addBars(int index, const QRect &cells, QList<QColor> &lit,
         }
         shown.translate(offset);
         const QRect reach = shown.boundingRect();
-        const QRect barCells =
-            QRect(QPoint(reach.left() / Cell, reach.top() / Cell),
-                  QPoint(reach.right() / Cell, reach.bottom() / Cell)) &
-            cells;
+        const QRect barCells = QRect(QPoint(reach.left() / Cell, reach.top() / Cell),
+                                     QPoint(reach.right() / Cell, reach.bottom() / Cell)) &
+                               cells;
         for (int j = barCells.top(); j <= barCells.bottom(); ++j) {
             for (int i = barCells.left(); i <= barCells.right(); ++i) {
                 const int k = (j - cells.top()) * cells.width() + (i - cells.left());
@@ -163,7 +164,6 @@ QList<QColor> LedMatrix::litCells(const QRect &cells) const
     QList<QColor> lit(cells.width() * cells.height());
     if (cells.isEmpty())
         return lit;
-    known.resize(size_t(layers.size()));
     // Each cell shows the topmost shown layer that covers its dot.
     QList<int> owner(lit.size(), -1);
     for (int l = 0; l < layers.size(); ++l) {
@@ -176,15 +176,18 @@ QList<QColor> LedMatrix::litCells(const QRect &cells) const
                 owner[(j - cells.top()) * cells.width() + (i - cells.left())] = l;
         }
     }
+    QList<const std::vector<QRgb> *> content(layers.size(), nullptr);
     for (int l = 0; l < layers.size(); ++l) {
         if (!owner.contains(l))
             continue;
-        LayerCells &kept = known[size_t(l)];
-        const size_t content = contentWithoutBars(*layers[l]);
-        if (!kept.measured || kept.content != content) {
+        const size_t key = contentWithoutBars(*layers[l]);
+        if (!measured.contains(key)) {
+            // A few pictures are kept: the two layers' and the ones before.
+            if (measured.size() >= 4)
+                measured.clear();
             measure(l);
-            kept.content = content;
         }
+        content[l] = &measured[key];
     }
     for (int k = 0; k < owner.size(); ++k) {
         if (owner[k] < 0)
@@ -192,7 +195,7 @@ QList<QColor> LedMatrix::litCells(const QRect &cells) const
         const QPoint cell = cells.topLeft() + QPoint(k % cells.width(), k / cells.width());
         if (!QRect(QPoint(0, 0), grid).contains(cell))
             continue;
-        const QRgb colour = known[size_t(owner[k])].cells[size_t(cell.y() * grid.width() + cell.x())];
+        const QRgb colour = (*content[owner[k]])[size_t(cell.y() * grid.width() + cell.x())];
         if (colour != 0)
             lit[k] = QColor::fromRgb(colour);
     }

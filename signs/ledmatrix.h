@@ -39,15 +39,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // What one layer's content (all but its bars) lights in every cell of
-    // the matrix, measured once while that content stays the same: a wipe
-    // only uncovers more of it. 0: unlit.
-    struct LayerCells
-    {
-        size_t content = 0;
-        bool measured = false;
-        std::vector<QRgb> cells;
-    };
     QRect cellsOf(const QWidget &layer) const;
     void measure(int layer) const;
     void addBars(int layer, const QRect &cells, QList<QColor> &lit, const QList<int> &owner) const;
@@ -56,6 +47,9 @@ private:
     QList<QPointer<QWidget>> layers;
     QPoint origin; // the layers' origin in the matrix's coordinates
     QSize grid;    // cells across and down
-    mutable std::vector<LayerCells> known; // one per layer
+    // What layers' content (all but their bars) lights in every cell of the
+    // matrix, by content: measured once while it stays the same, as a wipe
+    // only uncovers more of it. 0: unlit.
+    mutable QHash<size_t, std::vector<QRgb>> measured;
     QHash<quint64, QPixmap> sprites;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFont>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QRegion>

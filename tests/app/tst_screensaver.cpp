@@ -132,8 +132,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(saver.get()));
         const auto onScreen = [this] {
             QCoreApplication::processEvents(); // the repaint of what changed
-            return saver->screen()->grabWindow(saver->winId()).toImage().convertToFormat(
-                QImage::Format_RGB32);
+            return saver->screen()
+                ->grabWindow(saver->winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
         };
         const auto whole = [this] {
             return saver->grab().toImage().convertToFormat(QImage::Format_RGB32);
