@@ -256,7 +256,31 @@ void frmFront::setRouteNumber(const QString &text)
     for (QLabel *label : {lblText6, lblText3}) {
         signlabels::setPoints(label, points);
         signlabels::setTop(label, top);
+        fitRouteNumber(label);
+    }
+}
+
+// The route number keeps its size and place, but never crosses the layer's
+// right edge: a number too wide there is drawn condensed, just enough to
+// end two dots inside the edge, as real signs use a narrow face for long
+// numbers. Below half its width it is cut instead: it would not be legible.
+void frmFront::fitRouteNumber(QLabel *label)
+{
+    QFont font = label->font();
+    font.setStretch(QFont::Unstretched);
+    label->setFont(font);
+    fitToText(label);
+    const int room = px(FullWidth) - 2 * DotPixels - label->x();
+    if (label->width() <= room || label->width() == 0)
+        return;
+    int stretch = qMax(MinNumberStretch, room * QFont::Unstretched / label->width());
+    for (;;) {
+        font.setStretch(stretch);
+        label->setFont(font);
         fitToText(label);
+        if (label->width() <= room || stretch <= MinNumberStretch)
+            return;
+        --stretch; // hinting may round a glyph wider than the scale says
     }
 }
 

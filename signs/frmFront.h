@@ -103,6 +103,9 @@ public:
     // Label texts and sizes keep themselves in step with their fonts.
     static void fitToText(QLabel *label);
 
+    static constexpr int DotPixels = 2;         // a dot of the grid, across
+    static constexpr int MinNumberStretch = 50; // percent of the normal width
+
 Q_SIGNALS:
     // A tick of the sweep, the wipe or the page change may have changed
     // what either sign shows.
@@ -120,6 +123,7 @@ private:
     void yieldEvents();
     void settingChanged(SettingKey key, const QString &value);
     void raiseNewLayer();
+    static void fitRouteNumber(QLabel *label);
 
     Settings &settings;
     frmSide &side;

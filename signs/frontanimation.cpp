@@ -160,6 +160,7 @@ void frmFront::onSlashTick()
                             std::pair{lblText6, lblText3}}) {
         QFont font = to->font();
         font.setPixelSize(from->font().pixelSize());
+        font.setStretch(from->font().stretch()); // a condensed route number stays so
         to->setFont(font);
     }
     fitToText(lblText3);

@@ -1,3 +1,4 @@
+#include "../panel.h"
 #include "../shellfixture.h"
 #include "../signparts.h"
 
@@ -10,6 +11,7 @@
 #include "widgets/shape.h"
 #include "widgets/units.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPainter>
@@ -158,6 +160,74 @@ private Q_SLOTS:
         }
         // The box fits the text.
         QCOMPARE(parts(front).lblText6->size(), parts(front).lblText6->sizeHint());
+    }
+
+    // However long, the route number is drawn whole on the real sign: no
+    // lit dot within two dots of the layer's right edge, at the height its
+    // length gives it; a number too wide is drawn condensed, no more than
+    // it needs.
+    void routeNumbersAreNeverCut_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("condensed");
+        QTest::newRow("1") << "1" << 72.0 << false;
+        QTest::newRow("12") << "12" << 56.0 << true;
+        QTest::newRow("100") << "100" << 56.0 << true;
+        QTest::newRow("290X") << "290X" << 48.0 << true;
+        QTest::newRow("A29P") << "A29P" << 48.0 << true;
+        QTest::newRow("N170") << "N170" << 48.0 << true;
+    }
+
+    void routeNumbersAreNeverCut()
+    {
+        QFETCH(QString, number);
+        QFETCH(double, points);
+        QFETCH(bool, condensed);
+        Shell numbers;
+        numbers.writeLv3("default.lv3",
+                         Header + QStringList{QStringLiteral("7|大埔|x|Tai Po|y|%1|").arg(number)});
+        numbers.startFrozen();
+        frmFront *sign = numbers.frame->front();
+        enterCode(*numbers.frame->controller(), "7");
+        for (int n = 0; n < 1000 && sign->isMoving(); ++n)
+            sign->onMoveTick();
+        QLabel *label = parts(sign).lblText6;
+        QCOMPARE(label->text(), number);
+
+        // The number's height and size as its length gives them.
+        QCOMPARE(label->font().pixelSize(), fontPixels(points));
+        QFont upright = label->font();
+        upright.setStretch(QFont::Unstretched);
+        QLabel probe(number);
+        probe.setFont(upright);
+        QCOMPARE(label->height(), probe.sizeHint().height());
+        QCOMPARE(label->font().stretch() < QFont::Unstretched, condensed);
+        QCOMPARE(label->x(), px(5880));
+
+        // Lit dots: the number's, and none in the last two dots of the layer.
+        const QImage image = sign->grab().toImage();
+        const QRect layer = parts(sign).picLayer2->geometry();
+        const auto litIn = [&image](const QRect &area) {
+            int lit = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    lit += c.red() > 100 && c.green() > 100 && c.blue() < 80 ? 1 : 0;
+                }
+            }
+            return lit;
+        };
+        const int margin = 2 * frmFront::DotPixels;
+        QCOMPARE(litIn(QRect(layer.right() - margin + 1, layer.top(), margin, layer.height())), 0);
+        QVERIFY(litIn(label->geometry().translated(layer.topLeft())) > 50);
+        // Condensed no more than needed: a shade wider would cross the margin.
+        if (condensed) {
+            QFont wider = label->font();
+            wider.setStretch(label->font().stretch() + 2);
+            QVERIFY(label->x() + QFontMetrics(wider).horizontalAdvance(number) >
+                    layer.width() - margin);
+        }
     }
 
     void litAndUnlitLooks()
