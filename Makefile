@@ -38,15 +38,20 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST); status=$$?; $(SHOW_SKIPS); exit $$status
 
-# A bounded libFuzzer run over the LV3 reader (clang), from the seed corpus
-# kept in fuzz/corpus; a crash, a hang or a leak fails it.
+# Bounded libFuzzer runs (clang) over the LV3 reader and the remote-control
+# message parser, from the seed corpora kept in fuzz/; a crash, a hang or a
+# leak fails them.
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
-	rm -rf $(FUZZ_DIR)/corpus && mkdir -p $(FUZZ_DIR)/corpus
+	rm -rf $(FUZZ_DIR)/corpus $(FUZZ_DIR)/remote_corpus
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/remote_corpus
 	ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
 	  $(FUZZ_DIR)/lv3_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus fuzz/corpus
+	ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
+	  $(FUZZ_DIR)/remote_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/remote_corpus fuzz/remote_corpus
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

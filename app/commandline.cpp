@@ -87,6 +87,24 @@ CommandLine parseCommandLine(const QStringList &argumentsAfterProgram)
             result.quitAfterStart = true;
             continue;
         }
+        if (arg == u"--code" || arg.startsWith(u"--code=") || arg == u"--file" ||
+            arg.startsWith(u"--file=")) {
+            const bool code = arg.startsWith(u"--code");
+            constexpr qsizetype name = 6; // "--code" and "--file"
+            QString value;
+            if (arg.size() > name)
+                value = arg.mid(name + 1);
+            else if (i + 1 < args.size())
+                value = args[++i];
+            if (value.isEmpty()) {
+                result.warnings << QStringLiteral("%1 needs a value; ignored")
+                                       .arg(code ? QStringLiteral("--code")
+                                                 : QStringLiteral("--file"));
+                continue;
+            }
+            (code ? result.remote.code : result.remote.file) = value;
+            continue;
+        }
         if (arg == u"--log" || arg.startsWith(u"--log=")) {
             QString file;
             if (arg != u"--log")
@@ -107,25 +125,28 @@ CommandLine parseCommandLine(const QStringList &argumentsAfterProgram)
 
 QString usageText()
 {
-    return QStringLiteral("Usage: lumivane [--log FILE] [/S | /C | /P | /A]\n"
-                          "       lumivane --render CODE [--file PATH] [--look classic|led]\n"
-                          "                [--scale N] [--sign front|side] --out PATH\n"
-                          "Bus destination sign simulator.\n"
-                          "\n"
-                          "  --render CODE\n"
-                          "               draw destination CODE (a trailing Z: destination Y)\n"
-                          "               to PATH without a window: .png the still picture,\n"
-                          "               .gif its whole cycle; --file any LV3 file (default:\n"
-                          "               the data file in use), --scale 1 to 8\n"
-                          "  --log FILE   also write every debug watcher line to FILE (UTF-8)\n"
-                          "  --quit-after-start\n"
-                          "               start, draw the first frame and exit (for timing)\n"
-                          "  --help       show this help and exit\n"
-                          "  --version    show the version and exit\n"
-                          "  /S           screen-saver display\n"
-                          "  /C           screen-saver settings\n"
-                          "  /P           preview: exit at once\n"
-                          "  /A           password setting (there is none)\n");
+    return QStringLiteral(
+        "Usage: lumivane [--log FILE] [--file PATH] [--code CODE] [/S | /C | /P | /A]\n"
+        "       lumivane --render CODE [--file PATH] [--look classic|led]\n"
+        "                [--scale N] [--sign front|side] --out PATH\n"
+        "Bus destination sign simulator.\n"
+        "\n"
+        "  --render CODE\n"
+        "               draw destination CODE (a trailing Z: destination Y)\n"
+        "               to PATH without a window: .png the still picture,\n"
+        "               .gif its whole cycle; --file any LV3 file (default:\n"
+        "               the data file in use), --scale 1 to 8\n"
+        "  --log FILE   also write every debug watcher line to FILE (UTF-8)\n"
+        "  --file PATH  switch to the LV3 file PATH (in the running copy, if any)\n"
+        "  --code CODE  show CODE as if keyed and confirmed (after --file)\n"
+        "  --quit-after-start\n"
+        "               start, draw the first frame and exit (for timing)\n"
+        "  --help       show this help and exit\n"
+        "  --version    show the version and exit\n"
+        "  /S           screen-saver display\n"
+        "  /C           screen-saver settings\n"
+        "  /P           preview: exit at once\n"
+        "  /A           password setting (there is none)\n");
 }
 
 QString versionText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/remoterequest.h"
 #include "signs/signstage.h"
 #include "widgets/settings.h"
 
@@ -38,6 +39,8 @@ struct CommandLine
     bool quitAfterStart = false; // --quit-after-start: draw the first frame, then exit
     QStringList warnings;        // options not understood; the program runs anyway
     RenderRequest render;
+    RemoteRequest remote; // --file PATH, --code CODE: for the running copy, or this one
+
     QString error;
 };
 

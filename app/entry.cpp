@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/frmMDI.h"
 #include "app/frmOption.h"
+#include "app/remoteserver.h"
 #include "app/rendercommand.h"
 #include "app/runmode.h"
 #include "app/screensaver.h"
@@ -12,6 +13,7 @@
 #include "widgets/settings.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -61,9 +63,22 @@ int runLumivane(int argc, char **argv)
     // The lock records the program name so a reused process id of another
     // program does not count as a running copy.
     QCoreApplication::setApplicationName(QStringLiteral("lumivane"));
+    RemoteRequest &request = commandLine.remote;
+    if (!request.file.isEmpty())
+        request.file = QFileInfo(request.file).absoluteFilePath();
+    const bool asked = !request.file.isEmpty() || !request.code.isEmpty();
     const SingleInstance instance;
-    if (instance.state() == SingleInstance::State::HeldByAnother)
-        return 0;
+    if (instance.state() == SingleInstance::State::HeldByAnother) {
+        // The running copy carries the request out; this one ends.
+        if (!asked || mode != RunMode::Normal)
+            return 0;
+        QCoreApplication client(argc, argv);
+        QString error;
+        if (sendRemoteRequest(RemoteServer::defaultPath(), request, &error))
+            return 0;
+        std::fprintf(stderr, "lumivane: %s\n", qPrintable(error));
+        return 1;
+    }
     if (instance.state() == SingleInstance::State::Unavailable)
         std::fprintf(stderr, "lumivane: cannot create %s; not checking for another copy\n",
                      qPrintable(instance.lockPath()));
@@ -105,6 +120,17 @@ int runLumivane(int argc, char **argv)
     }
 
     frmMDI frame(settings, QCoreApplication::applicationDirPath(), {commandLine.logFile});
+    if (asked)
+        frame.setStartRequest(request);
+    RemoteServer remote([&frame](const RemoteRequest &r) { return frame.carryOut(r); });
+    QObject::connect(&remote, &RemoteServer::refused, &frame, [&frame](const QString &why) {
+        frame.watcherLine(QStringLiteral("Remote request refused: ") + why);
+    });
+    if (instance.state() == SingleInstance::State::Acquired) {
+        QString error;
+        if (!remote.listen(RemoteServer::defaultPath(), &error))
+            std::fprintf(stderr, "lumivane: no remote control: %s\n", qPrintable(error));
+    }
     if (!frame.startUp())
         return 0; // closed while it started
     if (commandLine.quitAfterStart) {

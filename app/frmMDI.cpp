@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 frmMDI::frmMDI(Settings &settings, const QString &programDir, const Options &options,
                QWidget *parent)
@@ -429,9 +430,39 @@ void frmMDI::createSigns()
 // and confirmed again.
 void frmMDI::replayLastCode()
 {
+    if (startRequest) {
+        const RemoteRequest request = *std::exchange(startRequest, std::nullopt);
+        const QString refusal = carryOut(request);
+        if (refusal.isEmpty())
+            return;
+        watcherLine(QStringLiteral("Command line request refused: ") + refusal);
+    }
     const QString code = settings.value(SettingKey::LastCode);
     if (!code.isEmpty())
         controlWindow->replay(code);
+}
+
+QString frmMDI::carryOut(const RemoteRequest &request)
+{
+    if (!request.file.isEmpty()) {
+        const QFileInfo file(request.file);
+        if (!file.isFile() || !file.isReadable())
+            return QStringLiteral("cannot read %1").arg(request.file);
+        // As the file picker stores a choice; the simulator follows it.
+        const bool beside =
+            QDir(file.absolutePath()).canonicalPath() == QDir(programDir).canonicalPath();
+        settings.save(SettingKey::LastFile, beside ? file.fileName() : file.absoluteFilePath());
+        settings.save(SettingKey::LastCode, QString());
+        settings.save(SettingKey::LastDest, QString());
+    }
+    if (!request.code.isEmpty())
+        controlWindow->replay(request.code);
+    return {};
+}
+
+void frmMDI::watcherLine(const QString &line)
+{
+    debugWindow->PT(line);
 }
 
 void frmMDI::placeWindows()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/remoterequest.h"
 #include "data/signpicture.h"
 
 #include <QMainWindow>
@@ -94,6 +95,17 @@ public:
     // Reads another data file and starts the signs afresh on it.
     void switchDataFile(const QString &fileName);
 
+    // A request from a second start: the data file switched as the file
+    // picker's OK does (a file outside the program's directory by its full
+    // path), then the code keyed and confirmed. An empty text when carried
+    // out, else why not.
+    QString carryOut(const RemoteRequest &request);
+    // A request given on this copy's own command line: carried out when
+    // the first start-up sweep ends, in place of the replay.
+    void setStartRequest(const RemoteRequest &request) { startRequest = request; }
+    // Writes a line to the watcher.
+    void watcherLine(const QString &line);
+
     // Asks where to save the destination on the signs, and saves it.
     void exportPicture();
     // Saves it as the file name's ending says (.png or .gif); an empty
@@ -122,6 +134,7 @@ private:
     Settings &settings;
     QString programDir;
     std::optional<SignPicture> shownPicture; // the destination on the signs, if any
+    std::optional<RemoteRequest> startRequest;
     frmDebug *debugWindow = nullptr;
     frmControl *controlWindow = nullptr;
     frmSplash *splashWindow = nullptr;

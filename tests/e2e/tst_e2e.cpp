@@ -164,6 +164,21 @@ public:
 
     QString logPath() const { return home.filePath("watch.log"); }
 
+    // A second start of the program with the same user's settings and
+    // runtime directory; its exit code, or -1 when it did not end.
+    int second(const QStringList &args, QString *errors = nullptr) const
+    {
+        const QDir dir(home.path());
+        QProcess other;
+        other.setProcessEnvironment(program.processEnvironment());
+        other.start(dir.filePath("program/lumivane"), args);
+        if (!other.waitForFinished(30000))
+            return -1;
+        if (errors)
+            *errors = QString::fromLocal8Bit(other.readAllStandardError());
+        return other.exitStatus() == QProcess::NormalExit ? other.exitCode() : -1;
+    }
+
     QStringList log() const
     {
         QFile file(logPath());
@@ -268,6 +283,30 @@ private Q_SLOTS:
                 20000));
             QCOMPARE(dots.touching, 0);
         }
+        QCOMPARE(session.finish(), QString());
+    }
+
+    // A second start with --code changes what the first copy's signs show,
+    // as if the code had been keyed there; one it refuses leaves them.
+    void secondStartChangesTheSign()
+    {
+        Session session;
+        QVERIFY(session.start("0"));
+        const int litBefore = countDots(screenshot()).lit;
+        QCOMPARE(session.second({"--code", "2"}), 0);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return inOrder(session.log(), {"Input=2", "Output Route Dest=So Uk"});
+                     },
+                     20000),
+                 qPrintable(session.log().join('\n')));
+        // The destination is wiped in and stands lit.
+        QVERIFY(
+            QTest::qWaitFor([&] { return countDots(screenshot()).lit > litBefore + 800; }, 20000));
+        QString errors;
+        QCOMPARE(session.second({"--code", "two words"}, &errors), 1);
+        QVERIFY2(errors.contains("refused"), qPrintable(errors));
+        QVERIFY(session.log().contains("Remote request refused: not a destination code"));
         QCOMPARE(session.finish(), QString());
     }
 

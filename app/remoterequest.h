@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// What a second start asks of the running copy: a data file to switch to
+// and a code to show, either or both (the file first).
+struct RemoteRequest
+{
+    QString file; // an absolute path; empty: none
+    QString code; // empty: none
+
+    bool operator==(const RemoteRequest &) const = default;
+};
+
+// The message on the local socket, UTF-8 text, at most MaxRemoteMessage
+// bytes:
+//   LUMIVANE 1\n
+//   file /absolute/path.lv3\n     (optional)
+//   code 12Z\n                    (optional)
+//   \n                            (the end)
+// The running copy answers "OK\n" or "REFUSED <reason>\n".
+inline constexpr qsizetype MaxRemoteMessage = 4096;
+inline constexpr qsizetype MaxRemoteCode = 64;
+
+QByteArray encodeRemoteRequest(const RemoteRequest &request);
+
+// Whether a complete message is in the bytes received so far: it ends with
+// an empty line. Anything after that empty line makes the message invalid.
+bool remoteMessageComplete(const QByteArray &received);
+
+// The request a complete message holds, or why it is refused.
+struct RemoteParse
+{
+    std::optional<RemoteRequest> request;
+    QString error;
+};
+RemoteParse parseRemoteRequest(const QByteArray &message);
