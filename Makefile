@@ -7,7 +7,7 @@ ASAN_DIR := build-asan
 FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps configure build clean format sanitize fuzz
+.PHONY: run test deps configure build clean format sanitize fuzz package package-check
 
 run: build
 	./$(BUILD_DIR)/lumivane
@@ -52,6 +52,14 @@ fuzz: deps
 	ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
 	  $(FUZZ_DIR)/remote_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/remote_corpus fuzz/remote_corpus
+
+# The Debian package, in build/.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# The package unpacked into a throw-away root and checked.
+package-check: package
+	bash tests/install/check-package.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

@@ -12,8 +12,9 @@ packages=(
   fonts-arphic-uming fonts-liberation fonts-unifont fonts-dejavu-core
   # end-to-end tests in a real X window
   xvfb xauth xdotool
-  # the installation test checks the desktop entry
-  desktop-file-utils
+  # the installation test checks the desktop entry and AppStream data; the
+  # package works out its dependencies with dpkg-shlibdeps
+  desktop-file-utils appstream dpkg-dev
   # the fuzz run: clang with libFuzzer, and the symbolizer for its reports
   clang libclang-rt-14-dev llvm-14
 )

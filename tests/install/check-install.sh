@@ -15,7 +15,8 @@ timeout 300 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in lib/lumivane/lumivane lib/lumivane/default.lv3 lib/lumivane/night.lv3 \
          lib/lumivane/airport.lv3 lib/lumivane/HELP/index.htm \
-         share/applications/lumivane.desktop share/icons/hicolor/scalable/apps/lumivane.svg; do
+         share/applications/lumivane.desktop share/icons/hicolor/scalable/apps/lumivane.svg \
+         share/metainfo/lumivane.metainfo.xml; do
   [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
 [ -x "$prefix/lib/lumivane/lumivane" ] || fail "the program is not executable"
@@ -26,6 +27,9 @@ command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is mi
 desktop-file-validate "$prefix/share/applications/lumivane.desktop" || fail "the desktop entry is not valid"
 grep -q '^Exec=lumivane$' "$prefix/share/applications/lumivane.desktop" || fail "Exec is not lumivane"
 grep -q '^Icon=lumivane$' "$prefix/share/applications/lumivane.desktop" || fail "Icon is not lumivane"
+command -v appstreamcli >/dev/null || fail "appstreamcli is missing (scripts/setup-deps.sh installs it)"
+appstreamcli validate --no-net "$prefix/share/metainfo/lumivane.metainfo.xml" >/dev/null \
+  || fail "the AppStream data is not valid: $(appstreamcli validate --no-net "$prefix/share/metainfo/lumivane.metainfo.xml")"
 
 # Started through the link from elsewhere, it finds its data beside itself.
 mkdir -p "$work/config" "$work/runtime" "$work/elsewhere"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Unpacks the built Debian package into a throw-away root and checks it:
+# what it installs under /usr, its dependencies, its AppStream data, and that
+# the program it holds starts and finds its data.
+#   check-package.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+deb=$(ls "$build"/lumivane_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no lumivane_*.deb in $build (make package builds it)"
+dpkg-deb --info "$deb" >/dev/null || fail "$deb is not a Debian package"
+root=$work/root
+dpkg -x "$deb" "$root"
+
+for f in usr/lib/lumivane/lumivane usr/lib/lumivane/default.lv3 usr/lib/lumivane/night.lv3 \
+         usr/lib/lumivane/airport.lv3 usr/lib/lumivane/HELP/index.htm \
+         usr/share/applications/lumivane.desktop \
+         usr/share/icons/hicolor/scalable/apps/lumivane.svg \
+         usr/share/metainfo/lumivane.metainfo.xml; do
+  [ -f "$root/$f" ] || fail "the package does not install /$f"
+done
+[ -L "$root/usr/bin/lumivane" ] || fail "/usr/bin/lumivane is not a link"
+[ "$(readlink "$root/usr/bin/lumivane")" = "../lib/lumivane/lumivane" ] \
+  || fail "/usr/bin/lumivane points elsewhere"
+if dpkg-deb --contents "$deb" | grep -Eq ' \./(build|tests|bench|home|root|tmp)/'; then
+  fail "the package holds files outside /usr"
+fi
+
+depends=$(dpkg-deb --field "$deb" Depends)
+for needed in libqt6widgets6 libqt6network6 libgif7 fonts-arphic-uming fonts-liberation; do
+  grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+
+appstreamcli validate --no-net "$root/usr/share/metainfo/lumivane.metainfo.xml" >/dev/null \
+  || fail "the AppStream data is not valid"
+desktop-file-validate "$root/usr/share/applications/lumivane.desktop" \
+  || fail "the desktop entry is not valid"
+
+# The packaged program runs from its link and finds its data beside itself.
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
+  timeout 60 "$root/usr/bin/lumivane" --quit-after-start --log "$work/watch.log" \
+  || fail "the packaged program did not start and end cleanly"
+grep -qx 'OK' "$work/watch.log" || fail "the packaged program did not load its data"
+echo "package: $(basename "$deb") checked ($depends)"
