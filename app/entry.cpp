@@ -6,6 +6,7 @@
 #include "app/remoteserver.h"
 #include "app/rendercommand.h"
 #include "app/runmode.h"
+#include "app/savertarget.h"
 #include "app/screensaver.h"
 #include "app/singleinstance.h"
 #include "widgets/apptitle.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -31,6 +33,32 @@ int runLumivane(int argc, char **argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+
+    // Run by XScreenSaver: the display drawn into its window, with no lock
+    // (it may run beside the simulator, or twice for a preview).
+    const SaverTarget target = saverTarget(args, qgetenv("XSCREENSAVER_WINDOW"));
+    if (target.kind == SaverTarget::Kind::Invalid) {
+        std::fprintf(stderr, "lumivane: %s\n", qPrintable(target.error));
+        return 2;
+    }
+    if (target.kind != SaverTarget::Kind::None) {
+        QCoreApplication::setApplicationName(QStringLiteral("lumivane"));
+        QApplication app(argc, argv);
+        registerFontSubstitutes();
+        Settings settings;
+        ScreenSaver saver(settings, QCoreApplication::applicationDirPath());
+        if (!saver.start())
+            return 1;
+        const unsigned long window =
+            target.kind == SaverTarget::Kind::Root ? ScreenSaver::rootWindow() : target.window;
+        QString error;
+        if (!saver.embedInto(window, &error)) {
+            std::fprintf(stderr, "lumivane: %s\n", qPrintable(error));
+            return 1;
+        }
+        saver.show();
+        return app.exec();
+    }
 
     const RunMode mode = chooseRunMode(argumentText(args));
     CommandLine commandLine;
@@ -115,7 +143,11 @@ int runLumivane(int argc, char **argv)
         ScreenSaver saver(settings, QCoreApplication::applicationDirPath());
         if (!saver.start())
             return 1;
+        // The whole screen, whether or not a window manager handles the
+        // full-screen request.
+        saver.setGeometry(saver.screen()->geometry());
         saver.showFullScreen();
+        saver.activateWindow();
         return app.exec();
     }
 

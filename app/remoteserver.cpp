@@ -116,7 +116,8 @@ bool sendRemoteRequest(const QString &path, const RemoteRequest &request, QStrin
         return fail(QStringLiteral("cannot reach the running copy (%1)").arg(socket.errorString()));
     socket.write(encodeRemoteRequest(request));
     if (!socket.waitForBytesWritten(3000))
-        return fail(QStringLiteral("cannot send to the running copy (%1)").arg(socket.errorString()));
+        return fail(
+            QStringLiteral("cannot send to the running copy (%1)").arg(socket.errorString()));
     QByteArray reply;
     // The running copy may first finish an Enter under way.
     while (!reply.contains('\n') && socket.waitForReadyRead(10000))

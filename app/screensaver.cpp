@@ -7,11 +7,17 @@
 #include "signs/partstate.h"
 #include "widgets/settings.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -166,16 +172,20 @@ void ScreenSaver::paintEvent(QPaintEvent *event)
 
 void ScreenSaver::keyPressEvent(QKeyEvent *)
 {
-    close();
+    if (!host)
+        close();
 }
 
 void ScreenSaver::mousePressEvent(QMouseEvent *)
 {
-    close();
+    if (!host)
+        close();
 }
 
 void ScreenSaver::mouseMoveEvent(QMouseEvent *event)
 {
+    if (host)
+        return; // the window's owner decides when it ends
     const QPoint at = event->globalPosition().toPoint();
     if (!cursorSeen) {
         cursorSeen = true;
@@ -184,4 +194,74 @@ void ScreenSaver::mouseMoveEvent(QMouseEvent *event)
     }
     if ((at - firstCursor).manhattanLength() > MouseSlack)
         close();
+}
+
+namespace {
+
+xcb_connection_t *xConnection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The size of an X window, or an invalid size when there is no such window.
+QSize xWindowSize(unsigned long window)
+{
+    xcb_connection_t *connection = xConnection();
+    if (!connection)
+        return {};
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_geometry_reply_t *reply = xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, xcb_drawable_t(window)), &error);
+    std::free(error);
+    if (!reply)
+        return {};
+    const QSize size(reply->width, reply->height);
+    std::free(reply);
+    return size;
+}
+
+} // namespace
+
+unsigned long ScreenSaver::rootWindow()
+{
+    xcb_connection_t *connection = xConnection();
+    if (!connection)
+        return 0;
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+bool ScreenSaver::embedInto(unsigned long window, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!xConnection())
+        return fail(QStringLiteral("drawing into another window needs an X server"));
+    const QSize size = xWindowSize(window);
+    if (!size.isValid())
+        return fail(QStringLiteral("there is no window 0x%1").arg(window, 0, 16));
+    host.reset(QWindow::fromWinId(WId(window)));
+    setWindowFlags(Qt::Widget);
+    setAttribute(Qt::WA_NativeWindow);
+    winId();
+    windowHandle()->setParent(host.get());
+    setGeometry(QRect(QPoint(0, 0), size));
+    setMouseTracking(false);
+    unsetCursor();
+    // The window's owner may resize it (XScreenSaver's preview): follow it,
+    // and end with it.
+    auto *follow = new QTimer(this);
+    follow->setObjectName(QStringLiteral("followHost"));
+    connect(follow, &QTimer::timeout, this, [this, window] {
+        const QSize now = xWindowSize(window);
+        if (!now.isValid())
+            close();
+        else if (now != this->size())
+            resize(now);
+    });
+    follow->start(1000);
+    return true;
 }

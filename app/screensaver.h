@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QWindow;
 class Settings;
 class frmControl;
 class frmFront;
@@ -32,6 +33,12 @@ public:
     // Loads the data set and starts the signs; false when the scratch store
     // cannot be made.
     bool start();
+
+    // Draws inside another X window (XScreenSaver's, or the root window),
+    // following its size, rather than as a window of its own; then no key
+    // or mouse ends it. False with the reason when there is no such window.
+    bool embedInto(unsigned long window, QString *error);
+    static unsigned long rootWindow();
 
     // Shows the next destination; public so tests step through them.
     void showNext();
@@ -79,7 +86,8 @@ private:
     qsizetype next = 0;
     QString shown;
     QTimer *dwell = nullptr;
-    QList<PartState> frontParts; // the signs as last drawn
+    std::unique_ptr<QWindow> host; // the window drawn into, if not our own
+    QList<PartState> frontParts;   // the signs as last drawn
     QList<PartState> sideParts;
     QPoint firstCursor;
     bool cursorSeen = false;

@@ -34,9 +34,8 @@ QByteArray talk(const QString &path, const QList<QByteArray> &pieces)
             QCoreApplication::processEvents();
     }
     QByteArray reply;
-    for (int n = 0; n < 200 && socket.state() == QLocalSocket::ConnectedState &&
-                    !reply.contains('\n');
-         ++n) {
+    for (int n = 0;
+         n < 200 && socket.state() == QLocalSocket::ConnectedState && !reply.contains('\n'); ++n) {
         QCoreApplication::processEvents();
         socket.waitForReadyRead(10);
         reply += socket.readAll();
@@ -58,46 +57,65 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("refusal");
 
-        QTest::newRow("code") << QByteArray("LUMIVANE 1\ncode 12Z\n\n") << "" << "12Z" << "";
+        QTest::newRow("code") << QByteArray("LUMIVANE 1\ncode 12Z\n\n") << ""
+                              << "12Z"
+                              << "";
         QTest::newRow("file and code")
-            << QByteArray("LUMIVANE 1\nfile /a/b c.lv3\ncode 7\n\n") << "/a/b c.lv3" << "7" << "";
-        QTest::newRow("code first") << QByteArray("LUMIVANE 1\ncode 7\nfile /x.lv3\n\n")
-                                    << "/x.lv3"
+            << QByteArray("LUMIVANE 1\nfile /a/b c.lv3\ncode 7\n\n") << "/a/b c.lv3"
+            << "7"
+            << "";
+        QTest::newRow("code first") << QByteArray("LUMIVANE 1\ncode 7\nfile /x.lv3\n\n") << "/x.lv3"
                                     << "7"
                                     << "";
-        QTest::newRow("Chinese path") << QByteArray("LUMIVANE 1\nfile /路線/甲.lv3\n\n")
-                                      << "/路線/甲.lv3"
-                                      << ""
-                                      << "";
-        QTest::newRow("other version")
-            << QByteArray("LUMIVANE 2\ncode 7\n\n") << "" << "" << "not a Lumivane request";
-        QTest::newRow("garbage") << QByteArray("\x00\xff\x13garbage\n\n", 12) << "" << ""
+        QTest::newRow("Chinese path")
+            << QByteArray("LUMIVANE 1\nfile /路線/甲.lv3\n\n") << "/路線/甲.lv3"
+            << ""
+            << "";
+        QTest::newRow("other version") << QByteArray("LUMIVANE 2\ncode 7\n\n") << ""
+                                       << ""
+                                       << "not a Lumivane request";
+        QTest::newRow("garbage") << QByteArray("\x00\xff\x13garbage\n\n", 12) << ""
+                                 << ""
                                  << "not a Lumivane request";
-        QTest::newRow("nothing asked") << QByteArray("LUMIVANE 1\n\n") << "" << ""
+        QTest::newRow("nothing asked") << QByteArray("LUMIVANE 1\n\n") << ""
+                                       << ""
                                        << "nothing asked";
-        QTest::newRow("half") << QByteArray("LUMIVANE 1\ncode 7\n") << "" << ""
+        QTest::newRow("half") << QByteArray("LUMIVANE 1\ncode 7\n") << ""
+                              << ""
                               << "not complete";
-        QTest::newRow("after the end")
-            << QByteArray("LUMIVANE 1\ncode 7\n\nmore") << "" << "" << "after the end";
-        QTest::newRow("relative file")
-            << QByteArray("LUMIVANE 1\nfile x.lv3\n\n") << "" << "" << "full path";
-        QTest::newRow("unknown line")
-            << QByteArray("LUMIVANE 1\nquit now\n\n") << "" << "" << "unknown or repeated";
-        QTest::newRow("repeated code")
-            << QByteArray("LUMIVANE 1\ncode 7\ncode 8\n\n") << "" << "" << "unknown or repeated";
-        QTest::newRow("empty code") << QByteArray("LUMIVANE 1\ncode \n\n") << "" << ""
+        QTest::newRow("after the end") << QByteArray("LUMIVANE 1\ncode 7\n\nmore") << ""
+                                       << ""
+                                       << "after the end";
+        QTest::newRow("relative file") << QByteArray("LUMIVANE 1\nfile x.lv3\n\n") << ""
+                                       << ""
+                                       << "full path";
+        QTest::newRow("unknown line") << QByteArray("LUMIVANE 1\nquit now\n\n") << ""
+                                      << ""
+                                      << "unknown or repeated";
+        QTest::newRow("repeated code") << QByteArray("LUMIVANE 1\ncode 7\ncode 8\n\n") << ""
+                                       << ""
+                                       << "unknown or repeated";
+        QTest::newRow("empty code") << QByteArray("LUMIVANE 1\ncode \n\n") << ""
+                                    << ""
                                     << "empty or unprintable";
-        QTest::newRow("control character")
-            << QByteArray("LUMIVANE 1\ncode 7\x1b[2J\n\n") << "" << "" << "empty or unprintable";
-        QTest::newRow("code with a space")
-            << QByteArray("LUMIVANE 1\ncode 7 8\n\n") << "" << "" << "not a destination code";
-        QTest::newRow("long code") << QByteArray("LUMIVANE 1\ncode " + QByteArray(65, '7') + "\n\n")
-                                   << "" << "" << "not a destination code";
-        QTest::newRow("not UTF-8") << QByteArray("LUMIVANE 1\ncode \xc3\x28\n\n") << "" << ""
+        QTest::newRow("control character") << QByteArray("LUMIVANE 1\ncode 7\x1b[2J\n\n") << ""
+                                           << ""
+                                           << "empty or unprintable";
+        QTest::newRow("code with a space") << QByteArray("LUMIVANE 1\ncode 7 8\n\n") << ""
+                                           << ""
+                                           << "not a destination code";
+        QTest::newRow("long code")
+            << QByteArray("LUMIVANE 1\ncode " + QByteArray(65, '7') + "\n\n") << ""
+            << ""
+            << "not a destination code";
+        QTest::newRow("not UTF-8") << QByteArray("LUMIVANE 1\ncode \xc3\x28\n\n") << ""
+                                   << ""
                                    << "not UTF-8";
         QTest::newRow("too long") << QByteArray("LUMIVANE 1\ncode 7\n" +
                                                 QByteArray(MaxRemoteMessage, 'x') + "\n\n")
-                                  << "" << "" << "too long";
+                                  << ""
+                                  << ""
+                                  << "too long";
     }
 
     void messages()
@@ -133,24 +151,30 @@ private Q_SLOTS:
 
         const QString start = "十二";
         QTest::newRow("code") << QList<QByteArray>{"LUMIVANE 1\ncode 7\n\n"} << QByteArray("OK\n")
-                              << "七" << "default.lv3" << "7";
+                              << "七"
+                              << "default.lv3"
+                              << "7";
         QTest::newRow("split across reads")
             << QList<QByteArray>{"LUMI", "VANE 1\nco", "de 7Z", "\n", "\n"} << QByteArray("OK\n")
             << "七下"
-            << "default.lv3" << "7Z";
+            << "default.lv3"
+            << "7Z";
         QTest::newRow("file, then code")
-            << QList<QByteArray>{"LUMIVANE 1\nfile OTHER\ncode 9\n\n"} << QByteArray("OK\n")
-            << "九"
-            << "OTHER" << "9";
+            << QList<QByteArray>{"LUMIVANE 1\nfile OTHER\ncode 9\n\n"} << QByteArray("OK\n") << "九"
+            << "OTHER"
+            << "9";
         QTest::newRow("missing file")
             << QList<QByteArray>{"LUMIVANE 1\nfile /no/such.lv3\ncode 7\n\n"}
-            << QByteArray("REFUSED cannot read /no/such.lv3\n") << start << "default.lv3" << "12";
+            << QByteArray("REFUSED cannot read /no/such.lv3\n") << start << "default.lv3"
+            << "12";
         QTest::newRow("garbage") << QList<QByteArray>{QByteArray(300, '\x01') + "\n\n"}
                                  << QByteArray("REFUSED not a Lumivane request of version 1\n")
-                                 << start << "default.lv3" << "12";
+                                 << start << "default.lv3"
+                                 << "12";
         QTest::newRow("oversized")
             << QList<QByteArray>{"LUMIVANE 1\ncode 7\n", QByteArray(MaxRemoteMessage, 'x')}
-            << QByteArray("REFUSED message too long\n") << start << "default.lv3" << "12";
+            << QByteArray("REFUSED message too long\n") << start << "default.lv3"
+            << "12";
     }
 
     void socket()
@@ -239,8 +263,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("code") << "" << "7" << "七";
-        QTest::newRow("missing file") << "/no/such.lv3" << "7" << "十二";
+        QTest::newRow("code") << ""
+                              << "7"
+                              << "七";
+        QTest::newRow("missing file") << "/no/such.lv3"
+                                      << "7"
+                                      << "十二";
     }
 
     void requestAtStartUp()
@@ -275,14 +303,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("received"); // by the running copy
         QTest::addColumn<QString>("message");  // on stderr
 
-        QTest::newRow("code") << QStringList{"--code", "12Z"} << true << 0 << "|12Z" << "";
+        QTest::newRow("code") << QStringList{"--code", "12Z"} << true << 0 << "|12Z"
+                              << "";
         QTest::newRow("file made absolute, then code")
-            << QStringList{"--file=x.lv3", "--code", "7"} << true << 0 << "CWD/x.lv3|7" << "";
+            << QStringList{"--file=x.lv3", "--code", "7"} << true << 0 << "CWD/x.lv3|7"
+            << "";
         QTest::newRow("refused") << QStringList{"--code", "REFUSE"} << true << 1 << "|REFUSE"
                                  << "refused: not today";
-        QTest::newRow("nobody listening")
-            << QStringList{"--code", "7"} << false << 1 << "" << "cannot reach";
-        QTest::newRow("nothing asked") << QStringList{} << true << 0 << "" << "";
+        QTest::newRow("nobody listening") << QStringList{"--code", "7"} << false << 1 << ""
+                                          << "cannot reach";
+        QTest::newRow("nothing asked") << QStringList{} << true << 0 << ""
+                                       << "";
     }
 
     void secondStart()

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/runmode.h"
+#include "app/savertarget.h"
 
 #include <QTest>
 
@@ -11,6 +12,49 @@ class tst_RunMode : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // XScreenSaver's conventions: -root, -window-id ID, and the window it
+    // names in XSCREENSAVER_WINDOW, which wins.
+    void saverTargets_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qulonglong>("window");
+        using K = SaverTarget::Kind;
+        QTest::newRow("none") << QStringList{} << QByteArray() << int(K::None) << 0ull;
+        QTest::newRow("environment alone is not enough")
+            << QStringList{} << QByteArray("0x400005") << int(K::None) << 0ull;
+        QTest::newRow("root") << QStringList{"-root"} << QByteArray() << int(K::Root) << 0ull;
+        QTest::newRow("root in XScreenSaver's window")
+            << QStringList{"-root"} << QByteArray("0x400005") << int(K::Window) << 0x400005ull;
+        QTest::newRow("window id, hexadecimal") << QStringList{"-window-id", "0x1e00003"}
+                                                << QByteArray() << int(K::Window) << 0x1e00003ull;
+        QTest::newRow("window id, decimal") << QStringList{"-window-id", "31457283"} << QByteArray()
+                                            << int(K::Window) << 31457283ull;
+        QTest::newRow("window id missing")
+            << QStringList{"-window-id"} << QByteArray() << int(K::Invalid) << 0ull;
+        QTest::newRow("window id not a number")
+            << QStringList{"-window-id", "here"} << QByteArray() << int(K::Invalid) << 0ull;
+        QTest::newRow("window id zero")
+            << QStringList{"-window-id", "0"} << QByteArray() << int(K::Invalid) << 0ull;
+        QTest::newRow("window id too large")
+            << QStringList{"-window-id", "0xffffffffff"} << QByteArray() << int(K::Invalid) << 0ull;
+        QTest::newRow("garbage environment")
+            << QStringList{"-root"} << QByteArray("root please") << int(K::Invalid) << 0ull;
+    }
+
+    void saverTargets()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, environment);
+        QFETCH(int, kind);
+        QFETCH(qulonglong, window);
+        const SaverTarget target = saverTarget(arguments, environment);
+        QCOMPARE(int(target.kind), kind);
+        QCOMPARE(qulonglong(target.window), window);
+        QCOMPARE(target.error.isEmpty(), kind != int(SaverTarget::Kind::Invalid));
+    }
+
     void chooseMode_data()
     {
         QTest::addColumn<QStringList>("args");

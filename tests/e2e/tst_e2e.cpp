@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRasterWindow>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,7 +88,21 @@ public:
     QProcess program;
     QString windowId;
 
-    bool start(const QString &controller)
+    QString programPath() const { return QDir(home.path()).filePath("program/lumivane"); }
+
+    QProcessEnvironment environment() const
+    {
+        const QDir dir(home.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+        return env;
+    }
+
+    // The program and its data in a folder of their own, with the given
+    // controller face stored.
+    bool prepare(const QString &controller)
     {
         const QDir dir(home.path());
         if (!dir.mkpath("program") || !dir.mkpath("config/Lumivane") || !dir.mkpath("runtime"))
@@ -102,12 +118,15 @@ public:
             return false;
         ini.write("[LastInfo]\nController=" + controller.toUtf8() + "\n");
         ini.close();
+        return true;
+    }
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-        program.setProcessEnvironment(env);
+    bool start(const QString &controller)
+    {
+        if (!prepare(controller))
+            return false;
+        const QDir dir(home.path());
+        program.setProcessEnvironment(environment());
         program.setStandardErrorFile(home.filePath("stderr.log"));
         program.start(dir.filePath("program/lumivane"), {"--log", logPath()});
         if (!program.waitForStarted(10000))
@@ -202,6 +221,17 @@ public:
     void type(const QStringList &keys) const
     {
         xdotool(QStringList{"key", "--delay", "60"} + keys);
+    }
+};
+
+// A plain black window for the screen saver to draw into.
+class BlackWindow : public QRasterWindow
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), Qt::black);
     }
 };
 
@@ -308,6 +338,77 @@ private Q_SLOTS:
         QVERIFY2(errors.contains("refused"), qPrintable(errors));
         QVERIFY(session.log().contains("Remote request refused: not a destination code"));
         QCOMPARE(session.finish(), QString());
+    }
+
+    // /S fills the whole screen with no window manager to grant the
+    // full-screen request.
+    void screenSaverFillsTheScreen()
+    {
+        Session session;
+        QVERIFY(session.prepare("0"));
+        QProcess saver;
+        saver.setProcessEnvironment(session.environment());
+        saver.start(session.programPath(), {"/S"});
+        QVERIFY(saver.waitForStarted(10000));
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QString geometry;
+        const bool covered = QTest::qWaitFor(
+            [&] {
+                const QString window = Session::xdotool({"search", "--onlyvisible", "--pid",
+                                                         QString::number(saver.processId())})
+                                           .section('\n', 0, 0);
+                geometry = Session::xdotool({"getwindowgeometry", window});
+                return geometry.contains(QStringLiteral("Position: 0,0")) &&
+                       geometry.contains(QStringLiteral("Geometry: %1x%2")
+                                             .arg(screen.width())
+                                             .arg(screen.height()));
+            },
+            20000);
+        saver.kill();
+        saver.waitForFinished(5000);
+        QVERIFY2(covered, qPrintable(geometry));
+    }
+
+    // -window-id: the display is drawn inside a window the test made, and
+    // follows its size.
+    void screenSaverDrawsIntoAGivenWindow()
+    {
+        Session session;
+        QVERIFY(session.prepare("0"));
+        BlackWindow host;
+        host.setTitle("saver host");
+        host.setGeometry(100, 100, 500, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QProcess saver;
+        saver.setProcessEnvironment(session.environment());
+        saver.start(session.programPath(),
+                    QStringList{"-window-id", "0x" + QString::number(host.winId(), 16)});
+        QVERIFY(saver.waitForStarted(10000));
+        const auto litInHost = [&host] {
+            const QImage image = screenshot().copy(host.geometry());
+            return countDots(image).lit;
+        };
+        // The start-up sweep, then the first destination, lit in the window.
+        const bool drawn = QTest::qWaitFor([&] { return litInHost() > 300; }, 20000);
+        host.resize(700, 400);
+        QString geometry;
+        const bool followed = QTest::qWaitFor(
+            [&] {
+                const QString window =
+                    Session::xdotool({"search", "--pid", QString::number(saver.processId())})
+                        .section('\n', 0, 0);
+                geometry = Session::xdotool({"getwindowgeometry", window});
+                return geometry.contains(QStringLiteral("Geometry: 700x400"));
+            },
+            20000);
+        // A key in the window does not end it: its owner does.
+        const bool running = saver.state() == QProcess::Running;
+        saver.kill();
+        saver.waitForFinished(5000);
+        QVERIFY(drawn);
+        QVERIFY2(followed, qPrintable(geometry));
+        QVERIFY(running);
     }
 
     void winterploverShowsTheWatcher()

@@ -16,12 +16,13 @@ timeout 300 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in lib/lumivane/lumivane lib/lumivane/default.lv3 lib/lumivane/night.lv3 \
          lib/lumivane/airport.lv3 lib/lumivane/HELP/index.htm \
          share/applications/lumivane.desktop share/icons/hicolor/scalable/apps/lumivane.svg \
-         share/metainfo/lumivane.metainfo.xml; do
+         share/metainfo/lumivane.metainfo.xml share/xscreensaver/config/lumivane.xml; do
   [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
 [ -x "$prefix/lib/lumivane/lumivane" ] || fail "the program is not executable"
 [ -L "$prefix/bin/lumivane" ] || fail "bin/lumivane is not a link"
 [ "$(readlink "$prefix/bin/lumivane")" = "../lib/lumivane/lumivane" ] || fail "bin/lumivane points elsewhere"
+[ -x "$prefix/libexec/xscreensaver/lumivane" ] || fail "XScreenSaver cannot find the program"
 
 command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (scripts/setup-deps.sh installs it)"
 desktop-file-validate "$prefix/share/applications/lumivane.desktop" || fail "the desktop entry is not valid"

@@ -20,7 +20,7 @@ for f in usr/lib/lumivane/lumivane usr/lib/lumivane/default.lv3 usr/lib/lumivane
          usr/lib/lumivane/airport.lv3 usr/lib/lumivane/HELP/index.htm \
          usr/share/applications/lumivane.desktop \
          usr/share/icons/hicolor/scalable/apps/lumivane.svg \
-         usr/share/metainfo/lumivane.metainfo.xml; do
+         usr/share/metainfo/lumivane.metainfo.xml usr/share/xscreensaver/config/lumivane.xml; do
   [ -f "$root/$f" ] || fail "the package does not install /$f"
 done
 [ -L "$root/usr/bin/lumivane" ] || fail "/usr/bin/lumivane is not a link"
