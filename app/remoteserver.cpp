@@ -74,7 +74,9 @@ void RemoteServer::receive(QLocalSocket *client)
     if (!remoteMessageComplete(*it) && !it->isEmpty() &&
         QByteArrayLiteral("LUMIVANE 1\n").startsWith(it->left(11)))
         return; // more to come
-    const RemoteParse parsed = parseRemoteRequest(*it);
+    // Taken out first: carrying the request out lets events run, and more
+    // bytes from this client must not start it again.
+    const RemoteParse parsed = parseRemoteRequest(pending.take(client));
     answer(client, parsed.request ? handler(*parsed.request) : parsed.error);
 }
 
