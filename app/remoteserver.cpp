@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -77,7 +78,10 @@ void RemoteServer::receive(QLocalSocket *client)
     // Taken out first: carrying the request out lets events run, and more
     // bytes from this client must not start it again.
     const RemoteParse parsed = parseRemoteRequest(pending.take(client));
-    answer(client, parsed.request ? handler(*parsed.request) : parsed.error);
+    const QPointer<QLocalSocket> guard(client);
+    const QString refusal = parsed.request ? handler(*parsed.request) : parsed.error;
+    if (guard) // the client may have gone meanwhile
+        answer(client, refusal);
 }
 
 void RemoteServer::answer(QLocalSocket *client, const QString &refusal)
