@@ -158,13 +158,14 @@ int runLumivane(int argc, char **argv)
     QObject::connect(&remote, &RemoteServer::refused, &frame, [&frame](const QString &why) {
         frame.watcherLine(QStringLiteral("Remote request refused: ") + why);
     });
+    if (!frame.startUp())
+        return 0; // closed while it started
+    // Requests are taken once the simulator stands.
     if (instance.state() == SingleInstance::State::Acquired) {
         QString error;
         if (!remote.listen(RemoteServer::defaultPath(), &error))
             std::fprintf(stderr, "lumivane: no remote control: %s\n", qPrintable(error));
     }
-    if (!frame.startUp())
-        return 0; // closed while it started
     if (commandLine.quitAfterStart) {
         QTimer::singleShot(0, &frame, [&frame] {
             frame.repaint();

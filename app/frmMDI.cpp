@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -108,6 +109,8 @@ void frmMDI::connectController()
         // as a task (its icon text), not a suffix on every window's title.
         setWindowIconText(bannerTitle() + QStringLiteral("~~ 哈哈!:P"));
     });
+    connect(control, &frmControl::enterFinished, this, &frmMDI::carryOutWaiting,
+            Qt::QueuedConnection);
     connect(control, &frmControl::destinationShown, this,
             [this](const QString &, const SignPicture &picture) { setShownPicture(picture); });
     connect(control, &frmControl::destinationNotFound, this,
@@ -302,10 +305,20 @@ void frmMDI::openAboutData()
 // the display emptied, and the front sign starts afresh with its sweep.
 void frmMDI::switchDataFile(const QString &fileName)
 {
-    setShownPicture(std::nullopt);
-    controlWindow->loadRoutes(fileName);
-    controlWindow->clearDisplay();
-    restartFront();
+    {
+        QScopedValueRollback<bool> busy(switching, true);
+        setShownPicture(std::nullopt);
+        controlWindow->loadRoutes(fileName);
+        controlWindow->clearDisplay();
+        restartFront();
+    }
+    carryOutWaiting();
+}
+
+void frmMDI::carryOutWaiting()
+{
+    while (!waiting.isEmpty() && !switching && !controlWindow->isEntering())
+        carryOut(waiting.takeFirst());
 }
 
 void frmMDI::setShownPicture(const std::optional<SignPicture> &picture)
@@ -342,8 +355,10 @@ QString frmMDI::exportPictureTo(const QString &path)
 {
     if (!shownPicture)
         return QStringLiteral("no destination is shown");
-    // Twice the sign's size: its dots stay readable in a forum post.
-    return exportSign(settings, *shownPicture, {settings.look(), 2, SignSide::Front}, path);
+    // A copy: drawing lets events run, and a new destination may come
+    // meanwhile. Twice the sign's size: its dots stay readable in a post.
+    const SignPicture picture = *shownPicture;
+    return exportSign(settings, picture, {settings.look(), 2, SignSide::Front}, path);
 }
 
 void frmMDI::restartFront()
@@ -448,6 +463,16 @@ QString frmMDI::carryOut(const RemoteRequest &request)
         const QFileInfo file(request.file);
         if (!file.isFile() || !file.isReadable())
             return QStringLiteral("cannot read %1").arg(request.file);
+    }
+    // A load or an Enter under way lets events run, and a request may
+    // arrive inside it: it waits until that is over, so the table never
+    // changes under either.
+    if (switching || controlWindow->isEntering()) {
+        waiting << request;
+        return {};
+    }
+    if (!request.file.isEmpty()) {
+        const QFileInfo file(request.file);
         // As the file picker stores a choice; the simulator follows it.
         const bool beside =
             QDir(file.absolutePath()).canonicalPath() == QDir(programDir).canonicalPath();

@@ -130,11 +130,14 @@ private:
     void showWatcher();
     void replayLastCode();
     void setShownPicture(const std::optional<SignPicture> &picture);
+    void carryOutWaiting();
 
     Settings &settings;
     QString programDir;
     std::optional<SignPicture> shownPicture; // the destination on the signs, if any
     std::optional<RemoteRequest> startRequest;
+    QList<RemoteRequest> waiting; // arrived during a load or an Enter
+    bool switching = false;       // a data file is being loaded
     frmDebug *debugWindow = nullptr;
     frmControl *controlWindow = nullptr;
     frmSplash *splashWindow = nullptr;

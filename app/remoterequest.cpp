@@ -33,6 +33,12 @@ bool remoteMessageComplete(const QByteArray &received)
     return received.startsWith(Greeting + '\n') && received.contains("\n\n");
 }
 
+bool remoteMessagePossible(const QByteArray &received)
+{
+    const QByteArray start = Greeting + '\n';
+    return received.size() < start.size() ? start.startsWith(received) : received.startsWith(start);
+}
+
 RemoteParse parseRemoteRequest(const QByteArray &message)
 {
     const auto refuse = [](const char *why) {

@@ -30,6 +30,9 @@ QByteArray encodeRemoteRequest(const RemoteRequest &request);
 // Whether a complete message is in the bytes received so far: it ends with
 // an empty line. Anything after that empty line makes the message invalid.
 bool remoteMessageComplete(const QByteArray &received);
+// Whether the bytes received so far can still become a message: they begin
+// as one does.
+bool remoteMessagePossible(const QByteArray &received);
 
 // The request a complete message holds, or why it is refused.
 struct RemoteParse

@@ -51,10 +51,7 @@ void RemoteServer::accept()
         });
         auto *timer = new QTimer(client);
         timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, client] {
-            if (pending.contains(client))
-                drop(client, QStringLiteral("no whole request within %1 ms").arg(ReadTimeoutMs));
-        });
+        connect(timer, &QTimer::timeout, this, [this, client] { closeIdle(client); });
         timer->start(ReadTimeoutMs);
         if (client->bytesAvailable() > 0)
             receive(client);
@@ -72,15 +69,15 @@ void RemoteServer::receive(QLocalSocket *client)
         answer(client, QStringLiteral("message too long"));
         return;
     }
-    if (!remoteMessageComplete(*it) && !it->isEmpty() &&
-        QByteArrayLiteral("LUMIVANE 1\n").startsWith(it->left(11)))
+    if (!remoteMessageComplete(*it) && remoteMessagePossible(*it))
         return; // more to come
     // Taken out first: carrying the request out lets events run, and more
     // bytes from this client must not start it again.
     const RemoteParse parsed = parseRemoteRequest(pending.take(client));
     const QPointer<QLocalSocket> guard(client);
     const QString refusal = parsed.request ? handler(*parsed.request) : parsed.error;
-    if (guard) // the client may have gone meanwhile
+    // The client may have gone meanwhile.
+    if (guard && client->state() == QLocalSocket::ConnectedState)
         answer(client, refusal);
 }
 
@@ -102,11 +99,17 @@ void RemoteServer::drop(QLocalSocket *client, const QString &why)
     client->deleteLater();
 }
 
+void RemoteServer::closeIdle(QLocalSocket *client)
+{
+    if (pending.contains(client))
+        drop(client, QStringLiteral("no whole request within %1 ms").arg(ReadTimeoutMs));
+}
+
 void RemoteServer::closeIdle()
 {
     const QList<QLocalSocket *> clients = pending.keys();
     for (QLocalSocket *client : clients)
-        drop(client, QStringLiteral("no whole request within %1 ms").arg(ReadTimeoutMs));
+        closeIdle(client);
 }
 
 bool sendRemoteRequest(const QString &path, const RemoteRequest &request, QString *error)

@@ -37,8 +37,8 @@ public:
     static constexpr int ReadTimeoutMs = 2000;
     static constexpr int MaxClients = 8;
 
-    // Closes every connection that has not sent a whole message yet; a
-    // connection's own timer calls it for that connection.
+    // Closes every connection that has not sent a whole message yet, as
+    // each connection's own timer does for it once its time is up.
     void closeIdle();
 
 Q_SIGNALS:
@@ -50,6 +50,7 @@ private:
     void receive(QLocalSocket *client);
     void answer(QLocalSocket *client, const QString &refusal);
     void drop(QLocalSocket *client, const QString &why);
+    void closeIdle(QLocalSocket *client);
 
     Handler handler;
     QLocalServer *server = nullptr;

@@ -22,4 +22,5 @@ struct SaverTarget
 };
 
 // Window ids in decimal or with "0x" in hexadecimal, as X tools print them.
-SaverTarget saverTarget(const QStringList &argumentsAfterProgram, const QByteArray &environmentWindow);
+SaverTarget saverTarget(const QStringList &argumentsAfterProgram,
+                        const QByteArray &environmentWindow);

@@ -205,16 +205,8 @@ bool writeGif(QIODevice &out, const QList<GifFrame> &frames, QString *error)
             area = QRect(0, 0, 1, 1); // a frame must hold at least one pixel
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            QRgb last = line[area.left()] ^ 1;
-            auto it = counts.end();
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QRgb c = line[x] | 0xff000000u;
-                if (c != last || it == counts.end()) {
-                    it = counts.insert(c, counts.value(c));
-                    last = c;
-                }
-                ++*it;
-            }
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[line[x] | 0xff000000u];
         }
         images.push_back(std::move(image));
         areas.push_back(area);

@@ -99,7 +99,7 @@ void LayerCache::redraw(qreal scale)
         if (auto *part = qobject_cast<QWidget *>(child))
             reach |= part->geometry();
     }
-    reach &= QRect(QPoint(0, 0), reach.bottomRight() + QPoint(1, 1)); // from the origin
+    reach.setTopLeft(QPoint(0, 0)); // parts left of or above the layer are cut there
     QImage image((QSizeF(reach.size()) * scale).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     const auto *shape = qobject_cast<const Shape *>(layer.data());
@@ -110,6 +110,7 @@ void LayerCache::redraw(qreal scale)
             part->render(&image, part->pos(), QRegion(), QWidget::DrawChildren);
     }
     picture = QPixmap::fromImage(image);
+    picture.setDevicePixelRatio(scale);
 }
 
 void LayerCache::paintEvent(QPaintEvent *event)
@@ -124,7 +125,6 @@ void LayerCache::paintEvent(QPaintEvent *event)
     const size_t now = contentNow();
     if (picture.isNull() || now != content || !qFuzzyCompare(picture.devicePixelRatio(), scale)) {
         redraw(scale);
-        picture.setDevicePixelRatio(scale);
         content = now;
     }
     painter.drawPixmap(QPointF(area.topLeft()), picture,

@@ -72,6 +72,8 @@ QRect LedMatrix::cellsOf(const QWidget &layer) const
 {
     const QPoint at = layer.pos() - (pos() + origin); // from the first layer's origin
     const QRect area(at, layer.size());
+    if (area.isEmpty())
+        return {};
     // Cell (i, j) has its dot at pixel (2i, 2j).
     const int left = (area.left() + 1) / Cell, top = (area.top() + 1) / Cell;
     const int right = area.right() / Cell, bottom = area.bottom() / Cell;
@@ -176,18 +178,26 @@ QList<QColor> LedMatrix::litCells(const QRect &cells) const
                 owner[(j - cells.top()) * cells.width() + (i - cells.left())] = l;
         }
     }
+    // Each shown layer's content measured, keeping a few pictures: the
+    // layers' own and the ones just before.
+    QList<size_t> keys(layers.size(), 0);
+    for (int l = 0; l < layers.size(); ++l) {
+        if (owner.contains(l))
+            keys[l] = contentWithoutBars(*layers[l]);
+    }
+    if (measured.size() >= 4) {
+        for (auto it = measured.begin(); it != measured.end();)
+            it = keys.contains(it.key()) ? std::next(it) : measured.erase(it);
+    }
+    for (int l = 0; l < layers.size(); ++l) {
+        if (owner.contains(l) && !measured.contains(keys[l]))
+            measure(l);
+    }
+    // No more insertions from here: the pointers stay valid.
     QList<const std::vector<QRgb> *> content(layers.size(), nullptr);
     for (int l = 0; l < layers.size(); ++l) {
-        if (!owner.contains(l))
-            continue;
-        const size_t key = contentWithoutBars(*layers[l]);
-        if (!measured.contains(key)) {
-            // A few pictures are kept: the two layers' and the ones before.
-            if (measured.size() >= 4)
-                measured.clear();
-            measure(l);
-        }
-        content[l] = &measured[key];
+        if (owner.contains(l))
+            content[l] = &measured[keys[l]];
     }
     for (int k = 0; k < owner.size(); ++k) {
         if (owner[k] < 0)

@@ -83,6 +83,8 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignSide sign, int
     QWidget &window = widget(sign);
     QImage last;
     QList<PartState> lastStates;
+    qint64 bytes = 0;
+    bool tooLarge = false;
     // Each frame: the one before, with what changed since drawn again.
     const auto record = [&] {
         QList<PartState> states = partStates(window);
@@ -109,11 +111,14 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignSide sign, int
         }
         last = image;
         lastStates = std::move(states);
-        if (frames.isEmpty() || frames.last().image != image)
+        if (frames.isEmpty() || frames.last().image != image) {
+            bytes += image.sizeInBytes();
+            tooLarge = tooLarge || bytes > MaxCycleBytes;
             frames.append({std::move(image), now});
+        }
     };
     const auto wipe = [&] {
-        for (int tick = 0; tick < 100000 && frontSign.isMoving(); ++tick) {
+        for (int tick = 0; tick < 100000 && frontSign.isMoving() && !tooLarge; ++tick) {
             frontSign.onMoveTick();
             now += FrameInterval;
             record();
@@ -125,13 +130,20 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignSide sign, int
     wipe();
     // Both page lists wrap on their own counts: the picture repeats after
     // the least common multiple of them.
-    int changes = 0;
+    qint64 changes = 0;
     for (const qsizetype count : {picture.upperPages.size(), picture.lowerPages.size()}) {
         if (count > 0)
-            changes = changes == 0 ? int(count) : std::lcm(changes, int(count));
+            changes = changes == 0 ? count : std::lcm(changes, qint64(count));
+        if (changes > MaxPageChanges)
+            break;
+    }
+    if (changes > MaxPageChanges || tooLarge) {
+        if (totalMs)
+            *totalMs = -1;
+        return {};
     }
     const QImage opening = frames.last().image;
-    for (int change = 1; change <= changes; ++change) {
+    for (qint64 change = 1; change <= changes && !tooLarge; ++change) {
         const qsizetype before = frames.size();
         const int beforeMs = now;
         now += PageMs;
@@ -144,6 +156,11 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignSide sign, int
             frames.resize(before);
             now = beforeMs;
         }
+    }
+    if (tooLarge) {
+        if (totalMs)
+            *totalMs = -1;
+        return {};
     }
     if (totalMs)
         *totalMs = now + PageMs;

@@ -46,6 +46,8 @@ public:
     // per tick that changes the given sign: the wipe in, each page for five
     // seconds (each page change wiped in) until the picture repeats. Ends
     // with the time the cycle takes in all.
+    // Nothing (and a total of -1) when the cycle would take more than
+    // MaxPageChanges page changes or MaxCycleBytes of frames.
     // Each frame redraws only what its tick changed (unless whole is set,
     // which redraws every frame in full: the same pictures but for the
     // rounding of a few text edges, which depends on the area drawn).
@@ -56,6 +58,8 @@ public:
     frmSide &side() { return sideSign; }
 
     static constexpr int PageMs = 5000;
+    static constexpr qint64 MaxPageChanges = 1000;
+    static constexpr qint64 MaxCycleBytes = qint64(1) << 30;
 
 private:
     QWidget &widget(SignSide sign);

@@ -437,6 +437,21 @@ private Q_SLOTS:
             QVERIFY(gif.canvases[holds[h]] != gif.canvases[holds[h - 1]]);
     }
 
+    // Page counts whose cycle would never end in reasonable time (1,009 and
+    // 2 pages repeat after 2,018 changes) are refused, leaving no file.
+    void gifRefusesEndlessCycles()
+    {
+        QString upper;
+        for (int i = 0; i < 1009; ++i)
+            upper += QString::number(i) + u'#';
+        const SignPicture picture = pictureOf(upper, "One#Two#");
+        const QString path = scratch.filePath(QStringLiteral("endless.gif"));
+        const QString error =
+            exportSign(*settings, picture, {SignLook::Classic, 1, SignSide::Front}, path);
+        QVERIFY2(error.contains("too long"), qPrintable(error));
+        QVERIFY(!QFile::exists(path));
+    }
+
     // A cycle's frames redraw only what each tick changed: the same
     // pictures as drawing every frame whole, in both looks, on both signs
     // (text drawn over a smaller area may round an edge pixel a shade
