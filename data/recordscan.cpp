@@ -136,3 +136,32 @@ RecordScan scanRecordLine(QStringView text)
     scan.scannedChars = i;
     return scan;
 }
+
+QString screenedWordIn(QStringView field)
+{
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (!wordAt(field, i))
+            continue;
+        switch (field[i].unicode()) {
+        case u'仆':
+            return QStringLiteral("仆街");
+        case u'老':
+            return QStringLiteral("老母");
+        case u'撚':
+            return QStringLiteral("撚");
+        case u'屌':
+            return QStringLiteral("屌");
+        default:
+            break;
+        }
+        switch (upperOf(field[i].unicode())) {
+        case u'F':
+            return QStringLiteral("FUCK");
+        case u'S':
+            return QStringLiteral("SHIT");
+        default:
+            return QStringLiteral("DAMN");
+        }
+    }
+    return {};
+}

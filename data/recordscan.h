@@ -24,3 +24,7 @@ inline constexpr qsizetype MaxFieldStart = 32767;
 
 // Scans the record line at the start of text, up to the first CR or LF.
 RecordScan scanRecordLine(QStringView text);
+
+// The first screened word in a field's text, as the list spells it ("DAMN"
+// for "Damnation"); empty when there is none.
+QString screenedWordIn(QStringView field);

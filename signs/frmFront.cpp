@@ -6,6 +6,7 @@
 #include "signs/ledmatrix.h"
 #include "signs/signcolours.h"
 #include "signs/signlabels.h"
+#include "signs/textwidth.h"
 #include "widgets/art.h"
 #include "widgets/dotgrid.h"
 #include "widgets/settings.h"
@@ -26,14 +27,6 @@ Shape *makeLayer(QWidget *parent, const char *name)
     // needs drawing, in either look.
     layer->setAttribute(Qt::WA_StaticContents);
     return layer;
-}
-
-QFont signFont(const QString &face, double points, bool bold)
-{
-    QFont font(face);
-    font.setPixelSize(fontPixels(points));
-    font.setBold(bold);
-    return font;
 }
 
 QLabel *makeText(QWidget *layer, const char *name)

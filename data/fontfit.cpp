@@ -1,0 +1,110 @@
+#include "data/fontfit.h"
+
+#include "data/destcodes.h"
+#include "data/routetable.h"
+
+namespace {
+
+RouteRecord routeOf(const Lv3Record &record)
+{
+    std::array<QString, RecordFieldCount> fields;
+    for (int i = 0; i < RecordFieldCount && i < record.terminated; ++i)
+        fields[size_t(i)] = record.cells[size_t(i)];
+    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+}
+
+bool allFit(const QList<ShownText> &texts, bool upper, LineLayout line, int points,
+            const TextWidth &width)
+{
+    line.points = points;
+    for (const ShownText &shown : texts) {
+        if (shown.upper == upper && !shown.text.isEmpty() &&
+            width(line, shown.text) > boxPixels(line))
+            return false;
+    }
+    return true;
+}
+
+template <size_t N>
+int largestFitting(const int (&sizes)[N], const QList<ShownText> &texts, bool upper,
+                   const LineLayout &line, const TextWidth &width, bool *fits)
+{
+    for (int points : sizes) {
+        if (allFit(texts, upper, line, points, width)) {
+            *fits = true;
+            return points;
+        }
+    }
+    *fits = false;
+    return sizes[N - 1];
+}
+
+FitOutcome fitDestination(Lv3Record &record, Destination destination, const TextWidth &width)
+{
+    const SignPicture picture = composePicture(routeOf(record), destination);
+    const QList<ShownText> texts = shownTexts(picture);
+    const bool tooWide =
+        !allFit(texts, true, picture.layout.upper, picture.layout.upper.points, width) ||
+        !allFit(texts, false, picture.layout.lower, picture.layout.lower.points, width);
+    if (!tooWide)
+        return FitOutcome::Fits;
+    const int cell = destination == Destination::X ? ChineseXCell : ChineseYCell;
+    const QString upper = cell < record.terminated ? record.cells[size_t(cell)] : QString();
+    if (!destcodes::layoutSteps(upper).empty())
+        return FitOutcome::HasLayoutCodes;
+
+    bool upperFits = false;
+    bool lowerFits = false;
+    const int upperPoints =
+        largestFitting(FitUpperPoints, texts, true, picture.layout.upper, width, &upperFits);
+    const int lowerPoints =
+        largestFitting(FitLowerPoints, texts, false, picture.layout.lower, width, &lowerFits);
+    const QString group = QStringLiteral("^F%1%2")
+                              .arg(upperPoints, 2, 10, QLatin1Char('0'))
+                              .arg(lowerPoints, 2, 10, QLatin1Char('0'));
+    record = withCell(record, cell, upper + group);
+    return upperFits && lowerFits ? FitOutcome::Fitted : FitOutcome::FittedTooWide;
+}
+
+} // namespace
+
+FitResult fitRecord(const Lv3Record &record, const TextWidth &width)
+{
+    FitResult result{record};
+    // A record that is not one (a blank line) has nothing to fit.
+    if (record.terminated == 0)
+        return result;
+    result.x = fitDestination(result.record, Destination::X, width);
+    result.y = fitDestination(result.record, Destination::Y, width);
+    return result;
+}
+
+FitReport fitDocument(Lv3Document &document, const TextWidth &width)
+{
+    FitReport report;
+    for (qsizetype r = 0; r < document.records.size(); ++r) {
+        FitResult result = fitRecord(document.records[r], width);
+        if (result.changed()) {
+            document.records[r] = std::move(result.record);
+            ++report.fitted;
+        }
+        for (const auto &[outcome, name, cell] :
+             {std::tuple{result.x, "X", int(ChineseXCell)},
+              std::tuple{result.y, "Y", int(ChineseYCell)}}) {
+            Finding note{Lv3Document::lineOf(r), r, cell, Severity::Warning, {}};
+            if (outcome == FitOutcome::HasLayoutCodes) {
+                note.text = QStringLiteral("destination %1 is too wide but its Chinese text "
+                                           "already ends in layout codes: left as it is")
+                                .arg(QLatin1String(name));
+            } else if (outcome == FitOutcome::FittedTooWide) {
+                note.text = QStringLiteral("destination %1 is still too wide at the smallest "
+                                           "sizes: shorten its text")
+                                .arg(QLatin1String(name));
+            } else {
+                continue;
+            }
+            report.notes.append(note);
+        }
+    }
+    return report;
+}

@@ -1,0 +1,261 @@
+#include "data/lv3checks.h"
+
+#include "data/destcodes.h"
+#include "data/recordscan.h"
+#include "data/routetable.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+const char *const CellNames[RecordCellCount] = {"code",          "Chinese X", "Chinese Y",
+                                                "English X",     "English Y", "route number",
+                                                "further fields"};
+
+QString cellName(int cell)
+{
+    return QString::fromLatin1(CellNames[cell]);
+}
+
+// Long texts are quoted by their start.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype MaxQuoted = 40;
+    if (text.size() <= MaxQuoted)
+        return u'"' + text + u'"';
+    return u'"' + text.left(MaxQuoted) + QStringLiteral("…\"");
+}
+
+struct Checker
+{
+    const Lv3Document &document;
+    const TextWidth &width;
+    QList<Finding> findings;
+
+    void add(qsizetype record, int cell, Severity severity, const QString &text)
+    {
+        const qsizetype line = record < 0 ? cell + 1 : Lv3Document::lineOf(record);
+        findings.append({line, record, cell, severity, text});
+    }
+
+    void checkBytes(qsizetype record, int cell, const Lv3Line &line)
+    {
+        if (line.badBytes == 0)
+            return;
+        const QString encoding = document.encoding == Lv3Encoding::Utf8Bom
+                                     ? QStringLiteral("UTF-8")
+                                     : QStringLiteral("Big5-HKSCS");
+        add(record, cell, Severity::Error,
+            QStringLiteral("%1 byte(s) are not %2: the sign shows \uFFFD in their place")
+                .arg(line.badBytes)
+                .arg(encoding));
+    }
+
+    void checkHeader()
+    {
+        for (int i = 0; i < int(document.header.size()); ++i) {
+            if (document.header[size_t(i)].present)
+                checkBytes(-1, i, document.header[size_t(i)]);
+        }
+        const int read = document.headerLinesRead();
+        if (read < int(document.header.size())) {
+            add(-1, read, Severity::Error,
+                QStringLiteral("the file ends within its four header lines: the simulator "
+                               "refuses it (error 62)"));
+        }
+    }
+
+    // The fields as the simulator stores them: missing ones and screened
+    // ones empty.
+    RouteRecord stored(const Lv3Record &record) const
+    {
+        std::array<QString, RecordFieldCount> fields;
+        for (int i = 0; i < RecordFieldCount && i < record.terminated; ++i) {
+            const QString &text = record.cells[size_t(i)];
+            fields[size_t(i)] = screenedWordIn(text).isEmpty() ? text : QString();
+        }
+        return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+    }
+
+    void checkRecords()
+    {
+        QHash<QString, qsizetype> firstLine;
+        for (qsizetype r = 0; r < document.records.size(); ++r) {
+            const Lv3Record &record = document.records[r];
+            checkBytes(r, CodeCell, record.line);
+            if (record.terminated == 0) {
+                if (!record.line.text.trimmed().isEmpty()) {
+                    add(r, CodeCell, Severity::Warning,
+                        QStringLiteral("the line has no \"|\": the simulator ignores it"));
+                }
+                continue;
+            }
+            if (record.terminated < RecordFieldCount) {
+                add(r, record.terminated, Severity::Error,
+                    QStringLiteral("the record has %1 of its six fields: readers that fill each "
+                                   "column on its own pair every later record with the wrong "
+                                   "fields")
+                        .arg(record.terminated));
+            }
+            for (int cell = 0; cell < RecordFieldCount && cell < record.terminated; ++cell) {
+                const QString word = screenedWordIn(record.cells[size_t(cell)]);
+                if (!word.isEmpty()) {
+                    add(r, cell, Severity::Error,
+                        QStringLiteral("the %1 field holds the screened word \"%2\": the "
+                                       "simulator shows the field empty")
+                            .arg(cellName(cell), word));
+                }
+            }
+            const RouteRecord route = stored(record);
+            checkCode(r, route.code, record, firstLine);
+            checkPicture(r, route, Destination::X);
+            checkPicture(r, route, Destination::Y);
+        }
+    }
+
+    void checkCode(qsizetype r, const QString &code, const Lv3Record &record,
+                   QHash<QString, qsizetype> &firstLine)
+    {
+        if (code.isEmpty()) {
+            // A screened code has its own finding.
+            if (screenedWordIn(record.cells[CodeCell]).isEmpty()) {
+                add(r, CodeCell, Severity::Error,
+                    QStringLiteral("the code is empty: no entry reaches this record"));
+            }
+            return;
+        }
+        const auto earlier = firstLine.constFind(code);
+        if (earlier != firstLine.cend()) {
+            add(r, CodeCell, Severity::Error,
+                QStringLiteral("code %1 already stands on line %2: this record can never be "
+                               "shown")
+                    .arg(quoted(code))
+                    .arg(*earlier));
+        } else {
+            firstLine.insert(code, Lv3Document::lineOf(r));
+        }
+        const QString unkeyable = unkeyableCharacters(code);
+        if (!unkeyable.isEmpty()) {
+            add(r, CodeCell, Severity::Error,
+                QStringLiteral("code %1 cannot be keyed on either controller face (%2): this "
+                               "record can never be shown")
+                    .arg(quoted(code), quoted(unkeyable)));
+        } else if (code.endsWith(u'Z')) {
+            add(r, CodeCell, Severity::Warning,
+                QStringLiteral("code %1 ends in \"Z\": keying it asks for destination Y of %2, "
+                               "so this record's destination X can never be shown")
+                    .arg(quoted(code), quoted(code.chopped(1))));
+        }
+    }
+
+    void checkPicture(qsizetype r, const RouteRecord &route, Destination destination)
+    {
+        const bool x = destination == Destination::X;
+        const int upperCell = x ? ChineseXCell : ChineseYCell;
+        const int lowerCell = x ? EnglishXCell : EnglishYCell;
+        const QString &upperField = x ? route.d1 : route.d2;
+
+        for (const destcodes::LayoutStep &step : destcodes::layoutSteps(upperField)) {
+            if (step.code != destcodes::Layout::CustomFont)
+                continue;
+            const QString group = upperField.mid(step.upperText.size(), 6);
+            if (!step.upperPoints || !step.lowerPoints) {
+                add(r, upperCell, Severity::Warning,
+                    QStringLiteral("the custom font group %1 has a size that cannot be read: "
+                                   "that line keeps its usual size")
+                        .arg(quoted(group)));
+            }
+        }
+
+        const SignPicture picture = composePicture(route, destination);
+        static const QRegularExpression code(QStringLiteral("\\^[TADSFMK]"));
+        for (const ShownText &shown : shownTexts(picture)) {
+            const int cell = shown.upper ? upperCell : lowerCell;
+            const QString where =
+                shown.page < 0 ? QStringLiteral("the %1 text").arg(cellName(cell))
+                               : QStringLiteral("page %1 of the %2 text")
+                                     .arg(shown.page + 1)
+                                     .arg(cellName(cell));
+            const QRegularExpressionMatch match = code.match(shown.text);
+            if (match.hasMatch()) {
+                add(r, cell, Severity::Warning,
+                    QStringLiteral("%1 shows %2 as text: the code stands out of order")
+                        .arg(where, quoted(match.captured())));
+            }
+            if (!width || shown.text.isEmpty())
+                continue;
+            const LineLayout &line = shown.upper ? picture.layout.upper : picture.layout.lower;
+            const int pixels = width(line, shown.text);
+            const int room = boxPixels(line);
+            if (pixels > room) {
+                add(r, cell, Severity::Warning,
+                    QStringLiteral("%1 %2 is %3 pixels wide at %4 pt, its line %5: the sign "
+                                   "cuts off both ends")
+                        .arg(where, quoted(shown.text))
+                        .arg(pixels)
+                        .arg(line.points)
+                        .arg(room));
+            }
+        }
+    }
+};
+
+} // namespace
+
+int boxPixels(const LineLayout &line)
+{
+    return qRound(line.width / 15.0);
+}
+
+QList<ShownText> shownTexts(const SignPicture &picture)
+{
+    QList<ShownText> texts;
+    if (picture.upperPages.isEmpty()) {
+        texts.append({true, -1, picture.upperText});
+    } else {
+        for (qsizetype i = 0; i < picture.upperPages.size(); ++i)
+            texts.append({true, int(i), picture.upperPages[i].text});
+        // The last page is first shown with its logo code taken off.
+        if (picture.upperText != picture.upperPages.last().text)
+            texts.append({true, int(picture.upperPages.size() - 1), picture.upperText});
+    }
+    if (picture.lowerPages.isEmpty()) {
+        texts.append({false, -1, picture.lowerText});
+    } else {
+        for (qsizetype i = 0; i < picture.lowerPages.size(); ++i)
+            texts.append({false, int(i), picture.lowerPages[i]});
+    }
+    return texts;
+}
+
+QString unkeyableCharacters(QStringView code)
+{
+    // The ERIC face keys every digit and capital letter (the letters by
+    // their digit key's cycle); the DERIC+ face keys fewer.
+    QString bad;
+    for (QChar c : code) {
+        const bool keyable = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z');
+        if (!keyable && !bad.contains(c))
+            bad += c;
+    }
+    return bad;
+}
+
+QList<Finding> checkLv3Document(const Lv3Document &document, const TextWidth &width)
+{
+    Checker checker{document, width, {}};
+    checker.checkHeader();
+    checker.checkRecords();
+    return checker.findings;
+}
+
+QString formatFinding(const QString &file, const Finding &finding)
+{
+    return QStringLiteral("%1:%2: %3: %4")
+        .arg(file)
+        .arg(finding.line)
+        .arg(finding.severity == Severity::Error ? QStringLiteral("error")
+                                                 : QStringLiteral("warning"))
+        .arg(finding.text);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "data/lv3document.h"
+#include "data/signpicture.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// What a route data set will do on the sign that its author did not mean:
+// findings with the file's line number, each saying what the sign does.
+
+enum class Severity
+{
+    Error,
+    Warning
+};
+
+struct Finding
+{
+    qsizetype line = 0;    // 1-based, as a text editor counts
+    qsizetype record = -1; // the record it is about; -1: the header
+    int cell = 0;          // the cell it points at (a RecordCell)
+    Severity severity = Severity::Warning;
+    QString text;
+
+    bool operator==(const Finding &) const = default;
+};
+
+// The width in pixels at which the sign draws text in a line's face, size
+// and weight. The sign's own fonts live above this folder; the checks are
+// given the measure.
+using TextWidth = std::function<int(const LineLayout &line, const QString &text)>;
+
+QList<Finding> checkLv3Document(const Lv3Document &document, const TextWidth &width);
+
+// "FILE:LINE: error: TEXT" or "FILE:LINE: warning: TEXT".
+QString formatFinding(const QString &file, const Finding &finding);
+
+// Whether any controller face can key the code as a whole entry: what
+// characters it holds that neither face can key, empty when it can be keyed.
+QString unkeyableCharacters(QStringView code);
+
+// The texts a destination's picture puts on the upper and lower lines
+// (every page, or the one text), each with where it stands: what the sign
+// may cut. Used by the checks and by the font fitting.
+struct ShownText
+{
+    bool upper = true;
+    int page = -1; // -1: the line has no pages
+    QString text;
+};
+QList<ShownText> shownTexts(const SignPicture &picture);
+
+// The pixels of a line's box: what the sign shows of a text.
+int boxPixels(const LineLayout &line);

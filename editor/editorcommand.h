@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/lv3checks.h"
+#include "data/tableimport.h"
+
+#include <QString>
+#include <QStringList>
+
+// The editor's command line: a window on a file, or one of the modes that
+// run without a window.
+struct EditorCommand
+{
+    enum class Action
+    {
+        Window,   // file: the file to open; empty: the simulator's data file
+        Check,    // files
+        Import,   // the import fields
+        Help,
+        Version,
+        Fail // error says why
+    };
+
+    Action action = Action::Window;
+    QString file;
+    QStringList files;
+    QString table;
+    QString columns;
+    QString out;
+    bool header = true;
+    QString title;
+    bool fit = false;
+    QString error;
+};
+
+EditorCommand parseEditorCommand(const QStringList &argumentsAfterProgram);
+QString editorUsage();
+
+// --check: the findings of each file, one a line, on out; files that cannot
+// be read on err. 2 when one could not be read, 1 when one has an error,
+// 0 otherwise.
+int runCheck(const QStringList &files, const TextWidth &width, QString *out, QString *err);
+
+// --import: the table written as an LV3 file. Rows left out and records the
+// fitting left alone are reported on err. 2 when nothing could be written
+// (or the command is wrong), 1 when rows were left out, 0 otherwise.
+int runImport(const EditorCommand &command, const TextWidth &width, QString *err);
+
+// Reads an LV3 file for editing; an empty text, or why it cannot be read.
+QString readDocumentFile(const QString &path, Lv3Document *document);
