@@ -5,14 +5,6 @@
 
 namespace {
 
-RouteRecord routeOf(const Lv3Record &record)
-{
-    std::array<QString, RecordFieldCount> fields;
-    for (int i = 0; i < RecordFieldCount && i < record.terminated; ++i)
-        fields[size_t(i)] = record.cells[size_t(i)];
-    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
-}
-
 bool allFit(const QList<ShownText> &texts, bool upper, LineLayout line, int points,
             const TextWidth &width)
 {
@@ -41,7 +33,7 @@ int largestFitting(const int (&sizes)[N], const QList<ShownText> &texts, bool up
 
 FitOutcome fitDestination(Lv3Record &record, Destination destination, const TextWidth &width)
 {
-    const SignPicture picture = composePicture(routeOf(record), destination);
+    const SignPicture picture = composePicture(storedRoute(record), destination);
     const QList<ShownText> texts = shownTexts(picture);
     const bool tooWide =
         !allFit(texts, true, picture.layout.upper, picture.layout.upper.points, width) ||

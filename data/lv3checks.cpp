@@ -66,18 +66,6 @@ struct Checker
         }
     }
 
-    // The fields as the simulator stores them: missing ones and screened
-    // ones empty.
-    RouteRecord stored(const Lv3Record &record) const
-    {
-        std::array<QString, RecordFieldCount> fields;
-        for (int i = 0; i < RecordFieldCount && i < record.terminated; ++i) {
-            const QString &text = record.cells[size_t(i)];
-            fields[size_t(i)] = screenedWordIn(text).isEmpty() ? text : QString();
-        }
-        return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
-    }
-
     void checkRecords()
     {
         QHash<QString, qsizetype> firstLine;
@@ -107,7 +95,7 @@ struct Checker
                             .arg(cellName(cell), word));
                 }
             }
-            const RouteRecord route = stored(record);
+            const RouteRecord route = storedRoute(record);
             checkCode(r, route.code, record, firstLine);
             checkPicture(r, route, Destination::X);
             checkPicture(r, route, Destination::Y);
@@ -202,6 +190,16 @@ struct Checker
 };
 
 } // namespace
+
+RouteRecord storedRoute(const Lv3Record &record)
+{
+    std::array<QString, RecordFieldCount> fields;
+    for (int i = 0; i < RecordFieldCount && i < record.terminated; ++i) {
+        const QString &text = record.cells[size_t(i)];
+        fields[size_t(i)] = screenedWordIn(text).isEmpty() ? text : QString();
+    }
+    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+}
 
 int boxPixels(const LineLayout &line)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/lv3document.h"
+#include "data/routetable.h"
 #include "data/signpicture.h"
 
 #include <QList>
@@ -52,6 +53,10 @@ struct ShownText
     QString text;
 };
 QList<ShownText> shownTexts(const SignPicture &picture);
+
+// A record's fields as the simulator stores them: missing fields and
+// fields holding a screened word empty. What the sign shows comes from these.
+RouteRecord storedRoute(const Lv3Record &record);
 
 // The pixels of a line's box: what the sign shows of a text.
 int boxPixels(const LineLayout &line);
