@@ -17,7 +17,7 @@ bool allFit(const QList<ShownText> &texts, bool upper, LineLayout line, int poin
     return true;
 }
 
-template <size_t N>
+template<size_t N>
 int largestFitting(const int (&sizes)[N], const QList<ShownText> &texts, bool upper,
                    const LineLayout &line, const TextWidth &width, bool *fits)
 {
@@ -80,9 +80,8 @@ FitReport fitDocument(Lv3Document &document, const TextWidth &width)
             document.records[r] = std::move(result.record);
             ++report.fitted;
         }
-        for (const auto &[outcome, name, cell] :
-             {std::tuple{result.x, "X", int(ChineseXCell)},
-              std::tuple{result.y, "Y", int(ChineseYCell)}}) {
+        for (const auto &[outcome, name, cell] : {std::tuple{result.x, "X", int(ChineseXCell)},
+                                                  std::tuple{result.y, "Y", int(ChineseYCell)}}) {
             Finding note{Lv3Document::lineOf(r), r, cell, Severity::Warning, {}};
             if (outcome == FitOutcome::HasLayoutCodes) {
                 note.text = QStringLiteral("destination %1 is too wide but its Chinese text "

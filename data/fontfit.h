@@ -28,8 +28,11 @@ struct FitResult
     FitOutcome x = FitOutcome::Fits;
     FitOutcome y = FitOutcome::Fits;
 
-    bool changed() const { return x == FitOutcome::Fitted || x == FitOutcome::FittedTooWide ||
-                                  y == FitOutcome::Fitted || y == FitOutcome::FittedTooWide; }
+    bool changed() const
+    {
+        return x == FitOutcome::Fitted || x == FitOutcome::FittedTooWide ||
+               y == FitOutcome::Fitted || y == FitOutcome::FittedTooWide;
+    }
 };
 
 FitResult fitRecord(const Lv3Record &record, const TextWidth &width);

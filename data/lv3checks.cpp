@@ -9,9 +9,8 @@
 
 namespace {
 
-const char *const CellNames[RecordCellCount] = {"code",          "Chinese X", "Chinese Y",
-                                                "English X",     "English Y", "route number",
-                                                "further fields"};
+const char *const CellNames[RecordCellCount] = {
+    "code", "Chinese X", "Chinese Y", "English X", "English Y", "route number", "further fields"};
 
 QString cellName(int cell)
 {
@@ -160,11 +159,10 @@ struct Checker
         static const QRegularExpression code(QStringLiteral("\\^[TADSFMK]"));
         for (const ShownText &shown : shownTexts(picture)) {
             const int cell = shown.upper ? upperCell : lowerCell;
-            const QString where =
-                shown.page < 0 ? QStringLiteral("the %1 text").arg(cellName(cell))
-                               : QStringLiteral("page %1 of the %2 text")
-                                     .arg(shown.page + 1)
-                                     .arg(cellName(cell));
+            const QString where = shown.page < 0 ? QStringLiteral("the %1 text").arg(cellName(cell))
+                                                 : QStringLiteral("page %1 of the %2 text")
+                                                       .arg(shown.page + 1)
+                                                       .arg(cellName(cell));
             const QRegularExpressionMatch match = code.match(shown.text);
             if (match.hasMatch()) {
                 add(r, cell, Severity::Warning,

@@ -19,9 +19,7 @@ const char *codecName(Lv3Encoding encoding)
 class LineDecoder
 {
 public:
-    explicit LineDecoder(Lv3Encoding encoding) : encoding(encoding), decoder(codecName(encoding))
-    {
-    }
+    explicit LineDecoder(Lv3Encoding encoding) : encoding(encoding), decoder(codecName(encoding)) {}
 
     QString decode(QByteArrayView bytes, qsizetype *badBytes)
     {

@@ -21,12 +21,12 @@ enum class Lv3Encoding
 // One line of the file.
 struct Lv3Line
 {
-    QString text;            // decoded, without the line end
-    QByteArray raw;          // the bytes read, without the line end
-    QByteArray end;          // "\r\n", "\r", "\n", or empty for a last line without one
-    bool pristine = false;   // text is still what raw holds
-    qsizetype badBytes = 0;  // bytes of raw that did not decode
-    bool present = true;     // false: a header line the file lacks
+    QString text;           // decoded, without the line end
+    QByteArray raw;         // the bytes read, without the line end
+    QByteArray end;         // "\r\n", "\r", "\n", or empty for a last line without one
+    bool pristine = false;  // text is still what raw holds
+    qsizetype badBytes = 0; // bytes of raw that did not decode
+    bool present = true;    // false: a header line the file lacks
 
     bool operator==(const Lv3Line &) const = default;
 };

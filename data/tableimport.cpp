@@ -46,7 +46,7 @@ QList<TableRow> parseTable(const QString &text)
     const qsizetype firstEnd = text.indexOf(u'\n');
     const QChar separator =
         QStringView(text).first(firstEnd < 0 ? text.size() : firstEnd).contains(u'\t') ? u'\t'
-                                                                                          : u',';
+                                                                                       : u',';
     QList<TableRow> rows;
     TableRow row{1, {}};
     QString field;

@@ -175,10 +175,10 @@ int runImport(const EditorCommand &command, const TextWidth &width, QString *err
 {
     QFile table(command.table);
     if (!QFileInfo(command.table).isFile() || !table.open(QIODevice::ReadOnly)) {
-        *err += QStringLiteral("editor: %1: cannot read: %2\n")
-                    .arg(command.table,
-                         QFileInfo(command.table).isDir() ? QStringLiteral("not a file")
-                                                          : table.errorString());
+        *err +=
+            QStringLiteral("editor: %1: cannot read: %2\n")
+                .arg(command.table, QFileInfo(command.table).isDir() ? QStringLiteral("not a file")
+                                                                     : table.errorString());
         return 2;
     }
     if (table.size() > MaxLv3Bytes) {
@@ -218,7 +218,8 @@ int runImport(const EditorCommand &command, const TextWidth &width, QString *err
     QSaveFile out(command.out);
     const QByteArray bytes = serializeLv3Document(result.document);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *err += QStringLiteral("editor: %1: cannot write: %2\n").arg(command.out, out.errorString());
+        *err +=
+            QStringLiteral("editor: %1: cannot write: %2\n").arg(command.out, out.errorString());
         return 2;
     }
     return result.problems.isEmpty() ? 0 : 1;

@@ -12,9 +12,9 @@ struct EditorCommand
 {
     enum class Action
     {
-        Window,   // file: the file to open; empty: the simulator's data file
-        Check,    // files
-        Import,   // the import fields
+        Window, // file: the file to open; empty: the simulator's data file
+        Check,  // files
+        Import, // the import fields
         Help,
         Version,
         Fail // error says why

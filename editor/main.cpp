@@ -61,7 +61,8 @@ int main(int argc, char **argv)
         print(stdout, editorUsage());
         return 0;
     case EditorCommand::Action::Version:
-        print(stdout, QStringLiteral("editor (Lumivane) %1\n").arg(QLatin1String(LUMIVANE_VERSION)));
+        print(stdout,
+              QStringLiteral("editor (Lumivane) %1\n").arg(QLatin1String(LUMIVANE_VERSION)));
         return 0;
     case EditorCommand::Action::Check:
     case EditorCommand::Action::Import:

@@ -1,0 +1,234 @@
+#include "data/fontfit.h"
+#include "data/lv3checks.h"
+#include "signs/textwidth.h"
+#include "widgets/fonts.h"
+
+#include <QStringEncoder>
+#include <QTest>
+
+namespace {
+
+QByteArray big5(const QString &text)
+{
+    QStringEncoder encoder("Big5-HKSCS");
+    return encoder(text);
+}
+
+const QByteArray Header = big5(QStringLiteral("路線\r\n作者\r\n版權\r\n1.0\r\n"));
+
+// A finding as "LINE:error|warning:part of its text".
+QString brief(const Finding &finding)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(finding.line)
+        .arg(finding.severity == Severity::Error ? "error" : "warning")
+        .arg(finding.text);
+}
+
+} // namespace
+
+class tst_Lv3Checks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { registerFontSubstitutes(); }
+
+    // Each check on a small file: the findings, each matched by its line,
+    // severity and a part of its text, and nothing else.
+    void findings_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("expected");
+        const auto records = [](const QString &lines) { return Header + big5(lines); };
+        QTest::newRow("clean") << records("1|中環|旺角|Central|Mong Kok|1|\r\n"
+                                          "1A|中環^M|旺角#尖沙咀#|Central#TST#|Mong Kok|1A|F|\r\n")
+                               << QStringList{};
+        QTest::newRow("header cut short")
+            << QByteArray("title\r\nauthor\r\n") << QStringList{"3:error:error 62"};
+        QTest::newRow("short record")
+            << records("1|中環|旺角|Central|Mong Kok|1\r\n2|甲|乙|E|W|2|\r\n")
+            << QStringList{"5:error:5 of its six fields"};
+        QTest::newRow("no bar, blank") << records("\r\njust a note\r\n1|甲|乙|E|W|1|\r\n")
+                                       << QStringList{"6:warning:the simulator ignores it"};
+        QTest::newRow("bad bytes") << Header + QByteArray("1|\xA4\xFF|Y|E|W|1|\r\n")
+                                   << QStringList{"5:error:not Big5-HKSCS"};
+        QTest::newRow("bad bytes in the header")
+            << QByteArray("t\r\n\x81\x20\r\nc\r\nv\r\n") << QStringList{"2:error:not Big5-HKSCS"};
+        QTest::newRow("screened words")
+            << records("1|屌|旺角|Damnation St|W|1|\r\n")
+            << QStringList{"5:error:Chinese X field holds the screened word \"屌\"",
+                           "5:error:English X field holds the screened word \"DAMN\""};
+        QTest::newRow("screened code")
+            << records("Shit|甲|乙|E|W|1|\r\n")
+            << QStringList{"5:error:code field holds the screened word \"SHIT\""};
+        QTest::newRow("screened word after the last bar")
+            << records("1|甲|乙|E|W|1|屌\r\n") << QStringList{};
+        QTest::newRow("duplicate code")
+            << records("7|甲|乙|E|W|7|\r\n8|甲|乙|E|W|8|\r\n7|丙|丁|E|W|7|\r\n")
+            << QStringList{"7:error:code \"7\" already stands on line 5"};
+        QTest::newRow("lower-case code")
+            << records("1a|甲|乙|E|W|1|\r\n") << QStringList{"5:error:cannot be keyed"};
+        QTest::newRow("code with a blank")
+            << records("1 |甲|乙|E|W|1|\r\n") << QStringList{"5:error:cannot be keyed"};
+        QTest::newRow("empty code")
+            << records("|甲|乙|E|W|1|\r\n") << QStringList{"5:error:the code is empty"};
+        QTest::newRow("code ending in Z")
+            << records("8Z|甲|乙|E|W|8|\r\n") << QStringList{"5:warning:ends in \"Z\""};
+        QTest::newRow("layout code out of order")
+            << records("1|旺角^D^F4826|乙|E|W|1|\r\n")
+            << QStringList{"5:warning:Chinese X text shows \"^D\" as text"};
+        QTest::newRow("code in the English line")
+            << records("1|甲|乙|Central^M|W|1|\r\n")
+            << QStringList{"5:warning:English X text shows \"^M\" as text"};
+        QTest::newRow("unreadable font group")
+            << records("1|甲|旺角^F4x26|E|W|1|\r\n")
+            << QStringList{"5:warning:\"^F4x26\" has a size that cannot be read"};
+        QTest::newRow("too wide at the standard sizes")
+            << records("1|馬鞍山錦英苑|乙|E|Tsuen Wan West Station|1|\r\n")
+            << QStringList{"5:warning:Chinese X text \"馬鞍山錦英苑\" is 384 pixels wide at 48 pt, "
+                           "its line 344",
+                           "5:warning:English Y text \"Tsuen Wan West Station\""};
+        QTest::newRow("fitted by a font group")
+            << records("1|馬鞍山錦英苑^F3622|乙|Tsuen Wan West Station|W|1|\r\n") << QStringList{};
+        QTest::newRow("too wide on a page")
+            << records("1|甲#經東區海底隧道#|乙|E|W|1|\r\n")
+            << QStringList{"5:warning:page 2 of the Chinese X text"};
+        QTest::newRow("wide line after ^T fits")
+            << records("1|甲^T|乙|Tsuen Wan West Station|W|1|\r\n") << QStringList{};
+    }
+
+    void findings()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, expected);
+        const QList<Finding> found = checkLv3Document(parseLv3Document(file), signTextWidth);
+        QStringList briefs;
+        for (const Finding &finding : found)
+            briefs << brief(finding);
+        QCOMPARE(found.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QVERIFY2(briefs[i].startsWith(expected[i].section(u':', 0, 1)) &&
+                         briefs[i].contains(expected[i].section(u':', 2)),
+                     qPrintable(briefs[i] + QStringLiteral(" / expected ") + expected[i]));
+    }
+
+    // A finding points at its record and the cell to mend.
+    void findingsPointAtTheirCell()
+    {
+        const Lv3Document document =
+            parseLv3Document(Header + big5(QStringLiteral("1|甲|乙|E|W|1|\r\n1|甲|屌|E|W|1|\r\n")));
+        const QList<Finding> found = checkLv3Document(document, signTextWidth);
+        QCOMPARE(found.size(), 2);
+        QCOMPARE(found[0].record, 1);
+        QCOMPARE(found[0].cell, int(ChineseYCell));
+        QCOMPARE(found[1].record, 1);
+        QCOMPARE(found[1].cell, int(CodeCell));
+        QCOMPARE(formatFinding(QStringLiteral("a.lv3"), found[1]).left(17),
+                 QStringLiteral("a.lv3:6: error: c"));
+    }
+
+    void keyableCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("unkeyable");
+        QTest::newRow("digits") << "0123456789"
+                                << "";
+        QTest::newRow("capitals") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                  << "";
+        QTest::newRow("lower case") << "12ab"
+                                    << "ab";
+        QTest::newRow("punctuation") << "1-2-"
+                                     << "-";
+        QTest::newRow("Chinese") << "一"
+                                 << "一";
+        QTest::newRow("full-width digit") << "１"
+                                          << "１";
+    }
+
+    void keyableCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, unkeyable);
+        QCOMPARE(unkeyableCharacters(code), unkeyable);
+    }
+
+    // Fitting: each too-wide record gets a font group after which the width
+    // check finds nothing; a record that fits is left byte for byte.
+    void fittingClearsTheWidthFindings()
+    {
+        const QByteArray shortRecord = big5(QStringLiteral("1|中環|旺角|Central|Mong Kok|1|\r\n"));
+        const QByteArray file =
+            Header + shortRecord +
+            big5(QStringLiteral("2|馬鞍山錦英苑|乙|Tsuen Wan West Station|W|2|\r\n"
+                                "3|甲#經東區海底隧道#|屯門市中心|Via Eastern Harbour Crossing#X#|"
+                                "Tuen Mun Town Centre|3|\r\n"
+                                "4^M|將軍澳(寶林)^M|將軍澳(坑口)|Tseung Kwan O (Po Lam)|"
+                                "Tseung Kwan O (Hang Hau)|4|\r\n"
+                                "5|甲^D|乙|Kwun Tong (Yue Man Square)|W|5|\r\n"));
+        Lv3Document document = parseLv3Document(file);
+        QVERIFY(!checkLv3Document(document, signTextWidth).isEmpty());
+        const FitReport report = fitDocument(document, signTextWidth);
+        QCOMPARE(report.fitted, 3);
+        // The ^D record is too wide but already ends in a layout code.
+        QCOMPARE(report.notes.size(), 1);
+        QCOMPARE(report.notes[0].line, 9);
+        QVERIFY(report.notes[0].text.contains(QStringLiteral("layout codes")));
+
+        QStringList left;
+        for (const Finding &finding : checkLv3Document(document, signTextWidth))
+            left << brief(finding);
+        QCOMPARE(left.size(), 2);
+        QVERIFY2(left[0].startsWith(QStringLiteral("8:error:code \"4^M\"")), qPrintable(left[0]));
+        QVERIFY2(left[1].startsWith(QStringLiteral("9:warning:")), qPrintable(left[1]));
+
+        const QByteArray written = serializeLv3Document(document);
+        QVERIFY(written.startsWith(Header + shortRecord));
+        QCOMPARE(document.records[1].cells[ChineseXCell], QStringLiteral("馬鞍山錦英苑^F4022"));
+        // Both destinations of record 7 needed it, each in its own text.
+        QVERIFY(
+            document.records[3].cells[ChineseXCell].startsWith(QStringLiteral("將軍澳(寶林)^M^F")));
+        QVERIFY(
+            document.records[3].cells[ChineseYCell].startsWith(QStringLiteral("將軍澳(坑口)^F")));
+        // Fitting again changes nothing.
+        const FitReport again = fitDocument(document, signTextWidth);
+        QCOMPARE(again.fitted, 0);
+        QCOMPARE(serializeLv3Document(document), written);
+    }
+
+    // The largest sizes are taken: one size larger would not fit.
+    void fittedSizesAreTheLargestThatFit()
+    {
+        const Lv3Record wide =
+            recordFromText(QStringLiteral("1|天水圍市中心|乙|Tin Shui Wai Town Centre|W|1|"));
+        const FitResult fit = fitRecord(wide, signTextWidth);
+        QCOMPARE(fit.x, FitOutcome::Fitted);
+        QCOMPARE(fit.y, FitOutcome::Fits);
+        const QString text = fit.record.cells[ChineseXCell];
+        const int upper = text.right(4).left(2).toInt();
+        const int lower = text.right(2).toInt();
+        LineLayout line = standardLayout().upper;
+        line.points = upper;
+        QVERIFY(signTextWidth(line, QStringLiteral("天水圍市中心")) <= boxPixels(line));
+        const int *next = std::find(std::begin(FitUpperPoints), std::end(FitUpperPoints), upper);
+        QVERIFY(next != std::begin(FitUpperPoints));
+        line.points = *(next - 1);
+        QVERIFY(signTextWidth(line, QStringLiteral("天水圍市中心")) > boxPixels(line));
+        LineLayout lowerLine = standardLayout().lower;
+        lowerLine.points = lower;
+        QVERIFY(signTextWidth(lowerLine, QStringLiteral("Tin Shui Wai Town Centre")) <=
+                boxPixels(lowerLine));
+    }
+
+    void tooLongEvenAtTheSmallestSize()
+    {
+        const Lv3Record wide = recordFromText(QStringLiteral(
+            "1|甲|乙|The Hong Kong International Airport Ground Transportation Centre|W|1|"));
+        const FitResult fit = fitRecord(wide, signTextWidth);
+        QCOMPARE(fit.x, FitOutcome::FittedTooWide);
+        QCOMPARE(fit.record.cells[ChineseXCell], QStringLiteral("甲^F4814"));
+    }
+};
+
+QTEST_MAIN(tst_Lv3Checks)
+#include "tst_lv3checks.moc"
