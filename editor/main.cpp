@@ -19,11 +19,21 @@ void print(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+// Qt's notes about the offscreen platform's surroundings are no business of
+// a command-line user; real warnings still go out.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 // The modes without a window still measure texts with the sign's fonts:
 // they need a GUI application, on no screen.
 int runWithoutWindow(int argc, char **argv, const EditorCommand &command)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietHandler);
     QGuiApplication app(argc, argv);
     registerFontSubstitutes();
     QString out;

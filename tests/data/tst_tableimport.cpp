@@ -1,0 +1,141 @@
+#include "data/lv3reader.h"
+#include "data/tableimport.h"
+
+#include <QTest>
+
+class tst_TableImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<qsizetype>>("lines");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::newRow("tabs") << "a\tb\r\nc\td\r\n"
+                              << QList<qsizetype>{1, 2}
+                              << QList<QStringList>{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("commas, quoted")
+            << "code,name\n1,\"Central, Exchange Sq\"\n2,\"say \"\"hi\"\"\"\n"
+            << QList<qsizetype>{1, 2, 3}
+            << QList<QStringList>{
+                   {"code", "name"}, {"1", "Central, Exchange Sq"}, {"2", "say \"hi\""}};
+        QTest::newRow("tab file keeps commas")
+            << "1\tA, B\n"
+            << QList<qsizetype>{1} << QList<QStringList>{{"1", "A, B"}};
+        QTest::newRow("quoted line break") << "1,\"two\nlines\"\n2,x" << QList<qsizetype>{1, 3}
+                                           << QList<QStringList>{{"1", "two\nlines"}, {"2", "x"}};
+        QTest::newRow("blank lines skipped")
+            << "\n1,a\n\n\n2,b\n"
+            << QList<qsizetype>{2, 5} << QList<QStringList>{{"1", "a"}, {"2", "b"}};
+        QTest::newRow("empty fields") << ",,\n"
+                                      << QList<qsizetype>{1} << QList<QStringList>{{"", "", ""}};
+        QTest::newRow("unclosed quote")
+            << "1,\"open" << QList<qsizetype>{1} << QList<QStringList>{{"1", "open"}};
+        QTest::newRow("nothing") << "" << QList<qsizetype>{} << QList<QStringList>{};
+    }
+
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<qsizetype>, lines);
+        QFETCH(QList<QStringList>, rows);
+        const QList<TableRow> parsed = parseTable(text);
+        QCOMPARE(parsed.size(), rows.size());
+        for (qsizetype i = 0; i < parsed.size(); ++i) {
+            QCOMPARE(parsed[i].fields, rows[i]);
+            QCOMPARE(parsed[i].line, lines[i]);
+        }
+    }
+
+    void columnLists_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("normal");
+        QTest::newRow("all") << "code,cx,cy,ex,ey,route" << true << "code,cx,cy,ex,ey,route";
+        QTest::newRow("joined and skipped") << "code+route,skip,cx" << true << "code+route,skip,cx";
+        QTest::newRow("unknown name") << "code,chinese" << false << "";
+        QTest::newRow("same name twice in a join") << "code+code" << false << "";
+        QTest::newRow("empty name") << "code,,cx" << false << "";
+        QTest::newRow("three joined") << "code+route+cx" << true << "code+route+cx";
+    }
+
+    void columnLists()
+    {
+        QFETCH(QString, list);
+        QFETCH(bool, valid);
+        QFETCH(QString, normal);
+        QString error;
+        const std::optional<QList<ColumnTarget>> columns = parseColumnList(list, &error);
+        QCOMPARE(columns.has_value(), valid);
+        QCOMPARE(error.isEmpty(), valid);
+        if (columns)
+            QCOMPARE(columnListText(*columns), normal);
+    }
+
+    // The mapping fills each record's cells in row order; the file reads
+    // back in the simulator's reader as the same records.
+    void importMapsColumns()
+    {
+        const QList<TableRow> rows =
+            parseTable(QStringLiteral("route\tto (Chinese)\tto (English)\tignored\tfrom\n"
+                                      "290X\t荃灣西站\tTsuen Wan West Station\tx\t將軍澳\n"
+                                      "A29P\t機場\tAirport | Terminal\tx\t寶林\n"
+                                      "N170\t⽥心\tTin Sam\tx\t沙田\n"
+                                      "9\t巴士🚌\tBus\tx\t站\n"
+                                      "12\t短\n"));
+        ImportOptions options;
+        options.columns = *parseColumnList(QStringLiteral("code+route,cx,ex,skip,cy"), nullptr);
+        options.title = QStringLiteral("港鐵 ⽥ Routes");
+        const ImportResult result = importTable(rows, options);
+        QCOMPARE(result.rows, 4);
+        QCOMPARE(result.problems.size(), 1);
+        QCOMPARE(result.problems[0].line, 5);
+        QCOMPARE(result.problems[0].character, QStringLiteral("🚌"));
+
+        const Lv3Contents read = readLv3Bytes(serializeLv3Document(result.document));
+        QVERIFY(!read.error);
+        QCOMPARE(read.invalidChars, 0);
+        QCOMPARE(read.header->title, QStringLiteral("港鐵 田 Routes"));
+        QCOMPARE(read.routes.size(), 4);
+        const RouteRecord first = read.routes.record(0);
+        QCOMPARE(first.code, QStringLiteral("290X"));
+        QCOMPARE(first.no, QStringLiteral("290X"));
+        QCOMPARE(first.d1, QStringLiteral("荃灣西站"));
+        QCOMPARE(first.d2, QStringLiteral("將軍澳"));
+        QCOMPARE(first.d3, QStringLiteral("Tsuen Wan West Station"));
+        QCOMPARE(first.d4, QString());
+        // A bar would cut the field: it becomes a space.
+        QCOMPARE(read.routes.record(1).d3, QStringLiteral("Airport   Terminal"));
+        QCOMPARE(read.routes.record(2).d1, QStringLiteral("田心"));
+        // A short row leaves the rest empty.
+        QCOMPARE(read.routes.record(3).code, QStringLiteral("12"));
+        QCOMPARE(read.routes.record(3).d1, QStringLiteral("短"));
+        QCOMPARE(read.routes.record(3).d2, QString());
+    }
+
+    void headerRowIsOptional()
+    {
+        const QList<TableRow> rows = parseTable(QStringLiteral("1,甲\n2,乙\n"));
+        ImportOptions options;
+        options.columns = *parseColumnList(QStringLiteral("code,cx"), nullptr);
+        QCOMPARE(importTable(rows, options).rows, 1);
+        options.header = false;
+        QCOMPARE(importTable(rows, options).rows, 2);
+    }
+
+    void decoding()
+    {
+        QCOMPARE(decodeTableText("\xEF\xBB\xBF"
+                                 "a,b"),
+                 std::optional<QString>(QStringLiteral("a,b")));
+        QCOMPARE(decodeTableText(QStringLiteral("甲").toUtf8()),
+                 std::optional<QString>(QStringLiteral("甲")));
+        QCOMPARE(decodeTableText("\xA4\xA4\xA5\xFE"), std::nullopt); // Big5, not UTF-8
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_TableImport)
+#include "tst_tableimport.moc"

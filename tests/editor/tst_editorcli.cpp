@@ -1,0 +1,278 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Editor = QStringLiteral(LUMIVANE_BUILD_DIR "/editor");
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList &args)
+{
+    QProcess process;
+    process.start(Editor, args);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray big5(const QString &text)
+{
+    QStringEncoder encoder("Big5-HKSCS");
+    return encoder(text);
+}
+
+QString fromBig5(const QByteArray &bytes)
+{
+    QStringDecoder decoder("Big5-HKSCS");
+    return decoder(bytes);
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+const QString Header = QStringLiteral("路線\r\n作者\r\n版權\r\n1.0\r\n");
+
+} // namespace
+
+class tst_EditorCli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        write(path, bytes);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void checkStatuses_data()
+    {
+        QTest::addColumn<QStringList>("files"); // "-": a file that does not exist
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("lines"); // the start of each stdout line
+        QTest::newRow("clean") << QStringList{"clean"} << 0 << QStringList{};
+        QTest::newRow("warnings only")
+            << QStringList{"warning"} << 0 << QStringList{"warning.lv3:5: warning: "};
+        QTest::newRow("an error") << QStringList{"error"} << 1
+                                  << QStringList{"error.lv3:6: error: code \"7\" already stands"};
+        QTest::newRow("clean and error")
+            << QStringList{"clean", "error"} << 1 << QStringList{"error.lv3:6: error: "};
+        QTest::newRow("missing") << QStringList{"-"} << 2 << QStringList{};
+        QTest::newRow("error and missing")
+            << QStringList{"error", "-"} << 2 << QStringList{"error.lv3:6: error: "};
+        QTest::newRow("a directory") << QStringList{"dir"} << 2 << QStringList{};
+        QTest::newRow("binary") << QStringList{"binary"} << 1
+                                << QStringList{"binary.lv3:1: error: 1 byte(s) are not Big5-HKSCS",
+                                               "binary.lv3:2: error: the file ends within"};
+    }
+
+    void checkStatuses()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, status);
+        QFETCH(QStringList, lines);
+        file(QStringLiteral("clean.lv3"),
+             big5(Header + QStringLiteral("1|中環|旺角|Central|Mong Kok|1|\r\n")));
+        file(QStringLiteral("warning.lv3"), big5(Header + QStringLiteral("8Z|甲|乙|E|W|8|\r\n")));
+        file(QStringLiteral("error.lv3"),
+             big5(Header + QStringLiteral("7|甲|乙|E|W|7|\r\n7|丙|丁|E|W|7|\r\n")));
+        file(QStringLiteral("binary.lv3"), QByteArray("\x00\x01\x02\xFF\xFE", 5));
+        QDir(dir.path()).mkpath(QStringLiteral("dir.lv3"));
+
+        QStringList args{QStringLiteral("--check")};
+        for (const QString &name : files)
+            args << dir.filePath(name == u"-" ? QStringLiteral("none.lv3")
+                                              : name + QStringLiteral(".lv3"));
+        const Run result = run(args);
+        QCOMPARE(result.status, status);
+        const QStringList out = result.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QVERIFY2(out[i].startsWith(dir.filePath(lines[i])), qPrintable(out[i]));
+        // Unreadable files are named on stderr; nothing else goes there.
+        QCOMPARE(result.err.count(QStringLiteral("cannot read")),
+                 files.count(QStringLiteral("-")) + files.count(QStringLiteral("dir")));
+        QCOMPARE(result.err.count(u'\n'), result.err.count(QStringLiteral("cannot read")));
+    }
+
+    // The data sets the program ships have no errors.
+    void shippedDataHasNoErrors()
+    {
+        const QStringList sets{QStringLiteral(LUMIVANE_BUILD_DIR "/default.lv3"),
+                               QStringLiteral(LUMIVANE_BUILD_DIR "/night.lv3"),
+                               QStringLiteral(LUMIVANE_BUILD_DIR "/airport.lv3")};
+        const Run result = run(QStringList{QStringLiteral("--check")} + sets);
+        QVERIFY2(!result.out.contains(QStringLiteral(": error: ")), qPrintable(result.out));
+        QCOMPARE(result.status, 0);
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"};
+        QTest::newRow("check without files") << QStringList{"--check"};
+        QTest::newRow("import without columns")
+            << QStringList{"--import", "t.tsv", "--out", "o.lv3"};
+        QTest::newRow("import without out")
+            << QStringList{"--import", "t.tsv", "--columns", "code"};
+        QTest::newRow("bad column name")
+            << QStringList{"--import", "t.tsv", "--columns", "code,zz", "--out", "o.lv3"};
+        QTest::newRow("option without value") << QStringList{"--import"};
+        QTest::newRow("columns without import") << QStringList{"--columns", "code"};
+        QTest::newRow("check and import") << QStringList{"--check", "a.lv3", "--import", "t.tsv"};
+        QTest::newRow("two files for a window") << QStringList{"a.lv3", "b.lv3"};
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const Run result = run(args);
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.err.startsWith(QStringLiteral("editor: ")));
+        QVERIFY(result.out.isEmpty());
+    }
+
+    void help()
+    {
+        const Run result = run({QStringLiteral("--help")});
+        QCOMPARE(result.status, 0);
+        QVERIFY(
+            result.out.contains(QStringLiteral("--import TABLE --columns LIST --out FILE.lv3")));
+    }
+
+    // Rows in input order; a row Big5-HKSCS cannot hold is left out and
+    // named, the rest still written, status 1.
+    void import()
+    {
+        const QString table = file(QStringLiteral("routes.csv"),
+                                   QStringLiteral("route,dest,dest_en\n"
+                                                  "290X,荃灣西站,Tsuen Wan West Station\n"
+                                                  "9,巴士🚌,Bus\n"
+                                                  "N170,⽥心,\"Tin Sam, North\"\n")
+                                       .toUtf8());
+        const QString out = dir.filePath(QStringLiteral("routes.lv3"));
+        const Run result = run({"--import", table, "--columns", "code+route,cx,ex", "--out", out,
+                                "--title", "Test routes"});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains(table + QStringLiteral(":3: row left out")),
+                 qPrintable(result.err));
+        QVERIFY(result.err.contains(QStringLiteral("🚌")));
+        QCOMPARE(read(out), big5(QStringLiteral("Test routes\r\n\r\n\r\n\r\n"
+                                                "290X|荃灣西站||Tsuen Wan West Station||290X|\r\n"
+                                                "N170|田心||Tin Sam, North||N170|\r\n")));
+
+        // Without the header row, the first line is a record.
+        const Run noHeader =
+            run({"--import", table, "--columns", "code,skip,skip", "--out", out, "--no-header"});
+        QCOMPARE(noHeader.status, 0);
+        QVERIFY(fromBig5(read(out)).contains(QStringLiteral("\r\nroute||||||\r\n290X|")));
+    }
+
+    void importFailures_data()
+    {
+        QTest::addColumn<QString>("table"); // in the temporary folder
+        QTest::addColumn<QString>("out");
+        QTest::newRow("missing table") << "none.csv"
+                                       << "out.lv3";
+        QTest::newRow("table is a folder") << "folder"
+                                           << "out.lv3";
+        QTest::newRow("table not UTF-8") << "big5.csv"
+                                         << "out.lv3";
+        QTest::newRow("out is a folder") << "ok.csv"
+                                         << "folder";
+        QTest::newRow("out in a missing folder") << "ok.csv"
+                                                 << "no/such/out.lv3";
+    }
+
+    void importFailures()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, out);
+        QDir(dir.path()).mkpath(QStringLiteral("folder"));
+        file(QStringLiteral("big5.csv"), big5(QStringLiteral("1,中環\n")));
+        file(QStringLiteral("ok.csv"), QByteArray("1,a\n"));
+        QFile::remove(dir.filePath(QStringLiteral("out.lv3")));
+        const Run result = run({"--import", dir.filePath(table), "--columns", "code,cx", "--out",
+                                dir.filePath(out), "--no-header"});
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.err.startsWith(QStringLiteral("editor: ")));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.lv3"))));
+    }
+
+    // --fit: every record of a long-text table passes the width check
+    // afterwards; records that fit are written exactly as without it; a
+    // record already ending in layout codes is left and reported.
+    void importFit()
+    {
+        const QString table = file(
+            QStringLiteral("long.tsv"),
+            QStringLiteral(
+                "1\t中環\t旺角\tCentral\tMong Kok\n"
+                "290X\t荃灣西站\t將軍澳(寶林)\tTsuen Wan West Station\tTseung Kwan O (Po Lam)\n"
+                "A29P\t機場(地面運輸中心)\t天水圍市中心\tAirport (Ground Transport Centre)\t"
+                "Tin Shui Wai Town Centre\n"
+                "N170\t甲#經東區海底隧道#\t沙田\tTo Sha Tin#Via Eastern Harbour Crossing#\t"
+                "Sha Tin\n"
+                "5\t甲^D\t乙\tKwun Tong (Yue Man Square)\tW\n")
+                .toUtf8());
+        const QString plain = dir.filePath(QStringLiteral("plain.lv3"));
+        const QString fitted = dir.filePath(QStringLiteral("fitted.lv3"));
+        const QStringList args{"--import", table, "--columns", "code+route,cx,cy,ex,ey",
+                               "--no-header"};
+        QCOMPARE(run(args + QStringList{"--out", plain}).status, 0);
+        const Run fit = run(args + QStringList{"--out", fitted, "--fit"});
+        QCOMPARE(fit.status, 0);
+        QVERIFY2(fit.err.contains(fitted +
+                                  QStringLiteral(":9: warning: destination X is too wide but "
+                                                 "its Chinese text already ends in layout codes")),
+                 qPrintable(fit.err));
+
+        const Run before = run({"--check", plain});
+        QVERIFY(before.out.count(QStringLiteral("cuts off")) >= 6);
+        const Run after = run({"--check", fitted});
+        const QStringList left = after.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left[0].startsWith(fitted + QStringLiteral(":9: warning:")), qPrintable(left[0]));
+
+        const QList<QByteArray> plainLines = read(plain).split('\n');
+        const QList<QByteArray> fittedLines = read(fitted).split('\n');
+        QCOMPARE(fittedLines.size(), plainLines.size());
+        QCOMPARE(fittedLines[4], plainLines[4]); // the short record, byte for byte
+        QCOMPARE(fittedLines[8], plainLines[8]); // the one with layout codes
+        for (int line : {5, 6, 7})
+            QVERIFY(fittedLines[line] != plainLines[line]);
+        QVERIFY(fromBig5(fittedLines[5]).startsWith(QStringLiteral("290X|荃灣西站^F")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_EditorCli)
+#include "tst_editorcli.moc"
