@@ -1,6 +1,7 @@
 #include "data/fontfit.h"
 
 #include "data/destcodes.h"
+#include "data/recordscan.h"
 #include "data/routetable.h"
 
 namespace {
@@ -44,6 +45,8 @@ FitOutcome fitDestination(Lv3Record &record, Destination destination, const Text
     const QString upper = cell < record.terminated ? record.cells[size_t(cell)] : QString();
     if (!destcodes::layoutSteps(upper).empty())
         return FitOutcome::HasLayoutCodes;
+    if (!screenedWordIn(upper).isEmpty())
+        return FitOutcome::Screened;
 
     bool upperFits = false;
     bool lowerFits = false;
@@ -63,8 +66,9 @@ FitOutcome fitDestination(Lv3Record &record, Destination destination, const Text
 FitResult fitRecord(const Lv3Record &record, const TextWidth &width)
 {
     FitResult result{record};
-    // A record that is not one (a blank line) has nothing to fit.
-    if (record.terminated == 0)
+    // A line that is no whole record is left to be mended first: a group
+    // added to it would turn its unterminated text into a field.
+    if (record.terminated < RecordFieldCount)
         return result;
     result.x = fitDestination(result.record, Destination::X, width);
     result.y = fitDestination(result.record, Destination::Y, width);
@@ -86,6 +90,10 @@ FitReport fitDocument(Lv3Document &document, const TextWidth &width)
             if (outcome == FitOutcome::HasLayoutCodes) {
                 note.text = QStringLiteral("destination %1 is too wide but its Chinese text "
                                            "already ends in layout codes: left as it is")
+                                .arg(QLatin1String(name));
+            } else if (outcome == FitOutcome::Screened) {
+                note.text = QStringLiteral("destination %1 is too wide but its Chinese text holds "
+                                           "a screened word: left as it is")
                                 .arg(QLatin1String(name));
             } else if (outcome == FitOutcome::FittedTooWide) {
                 note.text = QStringLiteral("destination %1 is still too wide at the smallest "

@@ -16,10 +16,11 @@ inline constexpr int FitLowerPoints[] = {26, 24, 22, 20, 18, 16, 14};
 
 enum class FitOutcome
 {
-    Fits,          // nothing too wide: left as it was
-    Fitted,        // a custom font group was added
-    FittedTooWide, // added, with the smallest sizes, and still too wide
-    HasLayoutCodes // too wide, but its text already ends in layout codes: left alone
+    Fits,           // nothing too wide: left as it was
+    Fitted,         // a custom font group was added
+    FittedTooWide,  // added, with the smallest sizes, and still too wide
+    HasLayoutCodes, // too wide, but its text already ends in layout codes: left alone
+    Screened        // too wide, but its Chinese text is screened: a group there is lost
 };
 
 struct FitResult

@@ -228,6 +228,24 @@ private Q_SLOTS:
         QCOMPARE(fit.x, FitOutcome::FittedTooWide);
         QCOMPARE(fit.record.cells[ChineseXCell], QStringLiteral("甲^F4814"));
     }
+
+    // Lines that are not whole records, and screened texts, are left: a
+    // group would turn unterminated text into a field, or be screened away.
+    void recordsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("short record") << "1|馬鞍山錦英苑|乙|Tsuen Wan West Station";
+        QTest::newRow("screened Chinese") << "1|仆街馬鞍山錦英苑|乙|Tsuen Wan West Station|W|1|";
+    }
+
+    void recordsLeftAlone()
+    {
+        QFETCH(QString, line);
+        const Lv3Record record = recordFromText(line);
+        const FitResult fit = fitRecord(record, signTextWidth);
+        QVERIFY(!fit.changed());
+        QCOMPARE(fit.record, record);
+    }
 };
 
 QTEST_MAIN(tst_Lv3Checks)
