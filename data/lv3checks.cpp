@@ -5,7 +5,6 @@
 #include "data/routetable.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace {
 
@@ -24,6 +23,18 @@ QString quoted(const QString &text)
     if (text.size() <= MaxQuoted)
         return u'"' + text + u'"';
     return u'"' + text.left(MaxQuoted) + QStringLiteral("…\"");
+}
+
+// The first layout or logo code in a text the sign shows: one that stood
+// where it is not read.
+QString codeShownAsText(QStringView text)
+{
+    for (qsizetype i = text.indexOf(u'^'); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(u'^', i + 1)) {
+        if (QStringView(u"TADSFMK").contains(text[i + 1]))
+            return text.sliced(i, 2).toString();
+    }
+    return {};
 }
 
 struct Checker
@@ -156,18 +167,19 @@ struct Checker
         }
 
         const SignPicture picture = composePicture(route, destination);
-        static const QRegularExpression code(QStringLiteral("\\^[TADSFMK]"));
         for (const ShownText &shown : shownTexts(picture)) {
             const int cell = shown.upper ? upperCell : lowerCell;
-            const QString where = shown.page < 0 ? QStringLiteral("the %1 text").arg(cellName(cell))
-                                                 : QStringLiteral("page %1 of the %2 text")
-                                                       .arg(shown.page + 1)
-                                                       .arg(cellName(cell));
-            const QRegularExpressionMatch match = code.match(shown.text);
-            if (match.hasMatch()) {
+            const auto where = [&] {
+                return shown.page < 0 ? QStringLiteral("the %1 text").arg(cellName(cell))
+                                      : QStringLiteral("page %1 of the %2 text")
+                                            .arg(shown.page + 1)
+                                            .arg(cellName(cell));
+            };
+            const QString code = codeShownAsText(shown.text);
+            if (!code.isEmpty()) {
                 add(r, cell, Severity::Warning,
                     QStringLiteral("%1 shows %2 as text: the code stands out of order")
-                        .arg(where, quoted(match.captured())));
+                        .arg(where(), quoted(code)));
             }
             if (!width || shown.text.isEmpty())
                 continue;
@@ -178,7 +190,7 @@ struct Checker
                 add(r, cell, Severity::Warning,
                     QStringLiteral("%1 %2 is %3 pixels wide at %4 pt, its line %5: the sign "
                                    "cuts off both ends")
-                        .arg(where, quoted(shown.text))
+                        .arg(where(), quoted(shown.text))
                         .arg(pixels)
                         .arg(line.points)
                         .arg(room));

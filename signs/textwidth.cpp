@@ -33,10 +33,27 @@ int signTextWidth(const LineLayout &line, const QString &text)
             return qHashMulti(seed, key.face, key.points, key.bold);
         }
     };
-    thread_local std::unordered_map<Key, QFontMetrics, KeyHash> metrics;
+    // Route data repeats its texts: each font remembers the widths it
+    // measured (up to a bound, so a huge file cannot grow it for ever).
+    struct Measured
+    {
+        QFontMetrics metrics;
+        QHash<QString, int> widths;
+    };
+    constexpr qsizetype MaxRemembered = 200000;
+    thread_local std::unordered_map<Key, Measured, KeyHash> fonts;
     const Key key{line.face, line.points, line.bold};
-    auto at = metrics.find(key);
-    if (at == metrics.end())
-        at = metrics.emplace(key, QFontMetrics(signFont(line.face, line.points, line.bold))).first;
-    return at->second.horizontalAdvance(text);
+    auto at = fonts.find(key);
+    if (at == fonts.end()) {
+        const QFontMetrics metrics(signFont(line.face, line.points, line.bold));
+        at = fonts.emplace(key, Measured{metrics, {}}).first;
+    }
+    Measured &font = at->second;
+    if (const auto known = font.widths.constFind(text); known != font.widths.cend())
+        return *known;
+    if (font.widths.size() >= MaxRemembered)
+        font.widths.clear();
+    const int width = font.metrics.horizontalAdvance(text);
+    font.widths.insert(text, width);
+    return width;
 }

@@ -1,0 +1,98 @@
+// How long the editor takes, on a large data set, to read a file for
+// editing, run every check (the sign's fonts measuring every text), fit the
+// fonts, and write the file back.
+//
+//   bench_checks [records]   (default 100000)
+#include "data/fontfit.h"
+#include "data/lv3checks.h"
+#include "data/lv3document.h"
+#include "signs/textwidth.h"
+#include "widgets/fonts.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStringEncoder>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QByteArray generate(int records)
+{
+    const QString places[] = {
+        QStringLiteral("尖沙咀碼頭"),   QStringLiteral("竹園邨"),
+        QStringLiteral("觀塘(裕民坊)"), QStringLiteral("堅尼地城"),
+        QStringLiteral("沙田市中心"),   QStringLiteral("九龍塘站^M"),
+        QStringLiteral("大埔墟站^K^D"), QStringLiteral("荃灣#經葵涌#"),
+    };
+    const QString english[] = {
+        QStringLiteral("Star Ferry"),
+        QStringLiteral("Chuk Yuen Estate"),
+        QStringLiteral("Kwun Tong (Yue Man Square)"),
+        QStringLiteral("Kennedy Town"),
+        QStringLiteral("Sha Tin Town Centre"),
+        QStringLiteral("Kowloon Tong Station"),
+        QStringLiteral("Tai Po Market Station"),
+        QStringLiteral("Tsuen Wan#Via Kwai Chung#"),
+    };
+    QString text = QStringLiteral("基準測試\r\nLumivane\r\n(C) 2026\r\n1.0\r\n");
+    for (int i = 0; i < records; ++i) {
+        text += QStringLiteral("%1|%2|%3|%4|%5|%6|\r\n")
+                    .arg(i)
+                    .arg(places[i % 8], places[(i + 3) % 8], english[i % 8], english[(i + 3) % 8])
+                    .arg(i % 1000);
+    }
+    QStringEncoder encoder("Big5-HKSCS");
+    return encoder.encode(text);
+}
+
+double median3(const std::function<void()> &work)
+{
+    double times[3];
+    for (double &t : times) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        t = timer.nsecsElapsed() / 1e6;
+    }
+    std::sort(std::begin(times), std::end(times));
+    return times[1];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    registerFontSubstitutes();
+    const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QByteArray bytes = generate(records);
+
+    Lv3Document document;
+    const double parse = median3([&] { document = parseLv3Document(bytes); });
+    qsizetype findings = 0;
+    const double checks =
+        median3([&] { findings = checkLv3Document(document, signTextWidth).size(); });
+    const double bare = median3([&] { (void)checkLv3Document(document, {}); });
+    std::printf("  checks without measuring %8.1f ms\n", bare);
+    const double write = median3([&] { (void)serializeLv3Document(document); });
+    Lv3Document fitted = document;
+    int fittedCount = 0;
+    const double fit = median3([&] {
+        fitted = document;
+        fittedCount = fitDocument(fitted, signTextWidth).fitted;
+    });
+    const double writeFitted = median3([&] { (void)serializeLv3Document(fitted); });
+
+    std::printf("records %d, file %lld bytes (median of 3)\n", records,
+                static_cast<long long>(bytes.size()));
+    std::printf("  read for editing   %8.1f ms\n", parse);
+    std::printf("  all checks         %8.1f ms  (%lld findings)\n", checks,
+                static_cast<long long>(findings));
+    std::printf("  write unchanged    %8.1f ms\n", write);
+    std::printf("  fit fonts          %8.1f ms  (%d records fitted)\n", fit, fittedCount);
+    std::printf("  write fitted       %8.1f ms\n", writeFitted);
+    return 0;
+}
