@@ -10,8 +10,9 @@ packages=(
   libgif-dev
   # fonts the signs and controller use at run time
   fonts-arphic-uming fonts-liberation fonts-unifont fonts-dejavu-core
-  # end-to-end tests in a real X window
-  xvfb xauth xdotool
+  # end-to-end tests in a real X window; the test closes windows through
+  # its X connection (xcb)
+  xvfb xauth xdotool libxcb1-dev
   # the installation test checks the desktop entry and AppStream data; the
   # package works out its dependencies with dpkg-shlibdeps
   desktop-file-utils appstream dpkg-dev

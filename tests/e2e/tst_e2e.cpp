@@ -1,18 +1,28 @@
 // End to end, as a user meets the program: the built program started in a
 // real (virtual) X display with its shipped data, a settings directory of
 // its own and a watcher log; driven by xdotool through the computer
-// keyboard; checked by its log and by a screenshot of the screen.
+// keyboard; checked by its log, by a screenshot of the screen and by the
+// windows on the display.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -87,6 +97,10 @@ public:
     QTemporaryDir home;
     QProcess program;
     QString windowId;
+    // The data file the settings name (copied beside the program with
+    // default.lv3), and whether the editor stands beside the program too.
+    QString dataFile = QStringLiteral("default.lv3");
+    bool withEditor = false;
 
     QString programPath() const { return QDir(home.path()).filePath("program/lumivane"); }
 
@@ -113,10 +127,17 @@ public:
         if (!QFile::copy(LUMIVANE_BINARY, dir.filePath("program/lumivane")) ||
             !QFile::copy(LUMIVANE_BUILD_DIR "/default.lv3", dir.filePath("program/default.lv3")))
             return false;
+        if (dataFile != u"default.lv3" &&
+            !QFile::copy(QStringLiteral(LUMIVANE_BUILD_DIR "/") + dataFile,
+                         dir.filePath("program/" + dataFile)))
+            return false;
+        if (withEditor && !QFile::copy(LUMIVANE_EDITOR, dir.filePath("program/editor")))
+            return false;
         QFile ini(dir.filePath("config/Lumivane/Lumivane.ini"));
         if (!ini.open(QIODevice::WriteOnly))
             return false;
-        ini.write("[LastInfo]\nController=" + controller.toUtf8() + "\n");
+        ini.write("[LastInfo]\nController=" + controller.toUtf8() + "\nLastFile=" +
+                  dataFile.toUtf8() + "\n");
         ini.close();
         return true;
     }
@@ -234,6 +255,47 @@ protected:
         painter.fillRect(QRect(QPoint(), size()), Qt::black);
     }
 };
+
+// Whether a process is still there and not just waiting to be reaped.
+bool processRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')'); // the name may hold anything
+    const char state = end >= 0 && end + 2 < text.size() ? text[end + 2] : 'X';
+    return state != 'Z' && state != 'X';
+}
+
+// Asks a window to close as a window manager's close button does: the
+// WM_DELETE_WINDOW message, which the toolkit turns into a close event.
+// (xdotool's windowclose destroys the window under its owner instead.)
+void askToClose(const QString &windowId)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = windowId.toUInt();
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
 
 // Whether expected stands in lines in this order (other lines may come
 // between).
@@ -409,6 +471,62 @@ private Q_SLOTS:
         QVERIFY(drawn);
         QVERIFY2(followed, qPrintable(geometry));
         QVERIFY(running);
+    }
+
+    // 資料檔 › 顯示牌資料檔編輯器 starts the editor that stands beside the
+    // program, with no arguments, and the editor opens the data file the
+    // simulator uses (named in the shared settings, here not the default
+    // one). Closing the editor leaves the simulator running.
+    void menuStartsTheEditor()
+    {
+        Session session;
+        session.dataFile = QStringLiteral("night.lv3");
+        session.withEditor = true;
+        QVERIFY2(session.start("0"), qPrintable(session.log().join('\n')));
+
+        session.type({"alt+f", "e"});
+        QString window;
+        QStringList titles;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                titles.clear();
+                const QString found =
+                    Session::xdotool({"search", "--onlyvisible", "--name", "night\\.lv3"});
+                for (const QString &id : found.split('\n', Qt::SkipEmptyParts)) {
+                    titles << Session::xdotool({"getwindowname", id});
+                    if (titles.last().contains(QStringLiteral("資料檔編輯器"))) {
+                        window = id;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            30000);
+        QVERIFY2(shown, qPrintable(QStringLiteral("windows named night.lv3: ") +
+                                   titles.join(QStringLiteral(", "))));
+
+        const qint64 pid = Session::xdotool({"getwindowpid", window}).toLongLong();
+        QVERIFY2(pid > 0, "the editor's window does not name its process");
+        // Started detached, the editor is no child of this test: end it here
+        // should a check below fail.
+        const auto cleanup = qScopeGuard([pid] {
+            if (processRunning(pid))
+                ::kill(pid_t(pid), SIGKILL);
+        });
+        QVERIFY(pid != session.program.processId());
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath(),
+                 QFileInfo(session.home.filePath("program/editor")).canonicalFilePath());
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QVERIFY(commandLine.open(QIODevice::ReadOnly));
+        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+        QCOMPARE(arguments.size(), 2); // the program, then the closing '\0'
+        commandLine.close();
+
+        askToClose(window);
+        QVERIFY2(QTest::qWaitFor([pid] { return !processRunning(pid); }, 20000),
+                 "the editor did not end when its window was closed");
+        QCOMPARE(session.program.state(), QProcess::Running);
+        QCOMPARE(session.finish(), QString());
     }
 
     void winterploverShowsTheWatcher()
