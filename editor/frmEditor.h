@@ -1,21 +1,126 @@
 #pragma once
 
+#include "data/lv3checks.h"
+#include "data/tableimport.h"
+#include "editor/recordmodel.h"
+
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
 
+#include <array>
+#include <functional>
+#include <optional>
+
+class CheckPanel;
+class QLineEdit;
+class QSortFilterProxyModel;
+class QTableView;
 class Settings;
+class SignPreview;
 
-// The route data editor's main window.
+// The route data editor's main window: a data file's header and records,
+// the checks' findings, and the selected record on the two signs.
 class frmEditor : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit frmEditor(Settings &settings, QWidget *parent = nullptr);
+    ~frmEditor() override;
 
-    // Opens an LV3 file; false (and a message) when it cannot be read.
+    // Opens an LV3 file; false (and a message) when it cannot be read, the
+    // document on show kept. A file that does not exist yet starts an empty
+    // document to be saved there.
     bool openFile(const QString &path);
+    // Writes the document to its file, or to another one; false when it was
+    // not written (refused, cancelled or failed), the file untouched.
+    bool save();
+    bool saveAs();
+    bool saveTo(const QString &path);
+    // Whether the document may be put aside: saved, or the user lets it go.
+    bool maybeSave();
+
+    // A table's records as a new document, not yet saved anywhere; the rows
+    // left out are listed.
+    void showImported(const ImportResult &result);
+
+    // The edit actions, on the selected records.
+    void copyRecords();
+    void pasteRecords();
+    void addRecord();
+    void duplicateRecords();
+    void deleteRecords();
+    void moveRecords(int by);
+    // Fits the font sizes of every record, or of the selected ones when
+    // more than one is selected: one step of the history.
+    void fitFonts();
+    // The selected record's destination in the simulator.
+    void showInSimulator();
+
+    // Runs the checks now; changes schedule it on a short timer, so a burst
+    // of them runs the checks once.
+    void runChecks();
+    // Selects a record's cell in the table, clearing the filter when it
+    // hides the record; a header line (record -1) focuses its field.
+    void selectCell(qsizetype record, int cell);
+
+    // Source rows of the selected records (the current one when none is
+    // selected), ascending.
+    QList<int> selectedRows() const;
+    int currentRow() const; // source row, or -1
+
+    RecordModel &records() { return model; }
+    QString filePath() const { return path; }
+    QTableView *table() const { return tblRecords; }
+    QLineEdit *headerField(int index) const { return txtHeader[size_t(index)]; }
+    QLineEdit *findField() const { return txtFind; }
+    CheckPanel *checks() const { return pnlChecks; }
+    SignPreview *preview() const { return pnlPreview; }
+    QTimer &checkTimer() { return tmrChecks; }
+
+    // The questions, messages and choices the window puts to the user.
+    // Tests replace them, so that nothing waits on a modal dialog.
+    std::function<QMessageBox::StandardButton(const QString &text,
+                                              QMessageBox::StandardButtons buttons)>
+        ask;
+    std::function<void(QMessageBox::Icon icon, const QString &text)> tell;
+    // A file to open (save false) or to write (save true); empty when none.
+    std::function<QString(bool save)> chooseFile;
+    // The import dialog's result; nothing when it was cancelled.
+    std::function<std::optional<ImportResult>()> chooseImport;
+    std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
+    // How wide the sign draws a text: for the checks and the fitting.
+    TextWidth width;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildMenus();
+    void buildHeader(QWidget *parent);
+    void documentChanged();
+    void updateTitle();
+    void updatePreview();
+    void setDocument(const Lv3Document &document, const QString &file, bool unsaved);
+    void openChosen();
+    void importChosen();
+    void selectRows(int first, int count);
+    // Replaces the characters the file's encoding cannot hold by their
+    // NFKC forms, after asking; false when some have none, or the user
+    // declines.
+    bool repairUnencodable();
+
     Settings &settings;
+    RecordModel model;
     QString path;
+    bool unsavedNew = false; // a document made here (imported), never saved
+
+    QSortFilterProxyModel *proxy;
+    QTableView *tblRecords;
+    std::array<QLineEdit *, 4> txtHeader{};
+    QLineEdit *txtFind;
+    CheckPanel *pnlChecks;
+    SignPreview *pnlPreview;
+    QTimer tmrChecks;
 };

@@ -1,0 +1,200 @@
+#include "editor/signpreview.h"
+
+#include "data/lv3checks.h"
+#include "data/lv3document.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+#include <QtMath>
+
+#include <numeric>
+
+SignPreview::SignPreview(Settings &settings, SignLook look, QWidget *parent)
+    : QWidget(parent), stage(std::make_unique<SignStage>(settings, look))
+{
+    picFront = new QLabel(this);
+    picFront->setObjectName(QStringLiteral("picFront"));
+    picSide = new QLabel(this);
+    picSide->setObjectName(QStringLiteral("picSide"));
+    optX = new QRadioButton(QStringLiteral("目的地 &X"), this);
+    optX->setObjectName(QStringLiteral("optX"));
+    optY = new QRadioButton(QStringLiteral("目的地 &Y"), this);
+    optY->setObjectName(QStringLiteral("optY"));
+    optX->setChecked(true);
+    auto *destinations = new QButtonGroup(this);
+    destinations->addButton(optX);
+    destinations->addButton(optY);
+    cmdPrevious = new QPushButton(QStringLiteral("上一頁"), this);
+    cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
+    cmdNext = new QPushButton(QStringLiteral("下一頁"), this);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    cmdPlay = new QPushButton(QStringLiteral("播放(&W)"), this);
+    cmdPlay->setObjectName(QStringLiteral("cmdPlay"));
+    lblPage = new QLabel(this);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+
+    auto *choices = new QHBoxLayout;
+    choices->addWidget(optX);
+    choices->addWidget(optY);
+    choices->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdPrevious);
+    buttons->addWidget(cmdNext);
+    buttons->addWidget(cmdPlay);
+    buttons->addWidget(lblPage, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(picFront);
+    layout->addWidget(picSide);
+    layout->addLayout(choices);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+
+    connect(optX, &QRadioButton::toggled, this,
+            [this](bool x) { setDestination(x ? Destination::X : Destination::Y); });
+    connect(cmdPrevious, &QPushButton::clicked, this, &SignPreview::previousPage);
+    connect(cmdNext, &QPushButton::clicked, this, &SignPreview::nextPage);
+    connect(cmdPlay, &QPushButton::clicked, this, &SignPreview::play);
+    // The simulator's wipe steps about 60 times a second.
+    tmrPlay.setInterval(16);
+    connect(&tmrPlay, &QTimer::timeout, this, &SignPreview::onPlayTick);
+
+    shownPicture = composePicture(route, shownDestination);
+    build(false);
+}
+
+SignPreview::~SignPreview() = default;
+
+void SignPreview::setRecord(const Lv3Record *record)
+{
+    route = record ? storedRoute(*record) : RouteRecord{};
+    const SignPicture picture = composePicture(route, shownDestination);
+    if (picture == shownPicture)
+        return;
+    shownPicture = picture;
+    shownPage = 0;
+    build(false);
+}
+
+void SignPreview::setDestination(Destination destination)
+{
+    if (destination == shownDestination)
+        return;
+    shownDestination = destination;
+    (destination == Destination::X ? optX : optY)->setChecked(true);
+    shownPicture = composePicture(route, shownDestination);
+    shownPage = 0;
+    build(false);
+}
+
+void SignPreview::setLook(SignLook look)
+{
+    stage->front().setLook(look);
+    regrab();
+}
+
+int SignPreview::pageCount() const
+{
+    // Both lines step their own page lists: the picture repeats after the
+    // least common multiple of their lengths.
+    qint64 changes = 0;
+    for (const qsizetype count : {shownPicture.upperPages.size(), shownPicture.lowerPages.size()}) {
+        if (count > 0)
+            changes = changes == 0 ? count : std::lcm(changes, qint64(count));
+        changes = qMin(changes, SignStage::MaxPageChanges);
+    }
+    return int(changes);
+}
+
+void SignPreview::nextPage()
+{
+    const int count = pageCount();
+    if (count == 0)
+        return;
+    tmrPlay.stop();
+    shownPage = (shownPage + 1) % count;
+    if (shownPage == 0 || building) {
+        build(false); // back at the start: the picture as it is first shown
+        return;
+    }
+    stage->finishWipe();
+    stage->front().onSlashTick();
+    stage->finishWipe();
+    regrab();
+}
+
+void SignPreview::previousPage()
+{
+    const int count = pageCount();
+    if (count == 0)
+        return;
+    shownPage = (shownPage + count - 1) % count;
+    build(false);
+}
+
+void SignPreview::play()
+{
+    build(true);
+}
+
+void SignPreview::onPlayTick()
+{
+    if (stage->front().isMoving())
+        stage->front().onMoveTick();
+    if (!stage->front().isMoving())
+        tmrPlay.stop();
+    regrab();
+}
+
+void SignPreview::build(bool runWipe)
+{
+    // A page change lets events run: a change asked for meanwhile is built
+    // once this one is done.
+    if (building) {
+        buildAgain = true;
+        return;
+    }
+    QScopedValueRollback<bool> busy(building, true);
+    do {
+        buildAgain = false;
+        tmrPlay.stop();
+        stage->show(shownPicture);
+        for (int i = 0; i < shownPage && !buildAgain; ++i) {
+            stage->finishWipe();
+            stage->front().onSlashTick();
+        }
+    } while (buildAgain);
+    if (runWipe && stage->front().isMoving())
+        tmrPlay.start();
+    else
+        stage->finishWipe();
+    regrab();
+}
+
+void SignPreview::regrab()
+{
+    const int scale = qMax(1, qCeil(devicePixelRatioF()));
+    front = stage->grab(SignSide::Front, scale);
+    side = stage->grab(SignSide::Side, scale);
+    QPixmap frontPixmap = QPixmap::fromImage(front);
+    frontPixmap.setDevicePixelRatio(scale);
+    picFront->setPixmap(frontPixmap);
+    QPixmap sidePixmap = QPixmap::fromImage(side);
+    sidePixmap.setDevicePixelRatio(scale);
+    picSide->setPixmap(sidePixmap);
+    updateControls();
+}
+
+void SignPreview::updateControls()
+{
+    const int count = pageCount();
+    cmdPrevious->setEnabled(count > 0);
+    cmdNext->setEnabled(count > 0);
+    lblPage->setText(count > 0 ? QStringLiteral("第 %1 / %2 頁").arg(shownPage + 1).arg(count)
+                               : QStringLiteral("只有一頁"));
+}
