@@ -136,8 +136,8 @@ public:
         QFile ini(dir.filePath("config/Lumivane/Lumivane.ini"));
         if (!ini.open(QIODevice::WriteOnly))
             return false;
-        ini.write("[LastInfo]\nController=" + controller.toUtf8() + "\nLastFile=" +
-                  dataFile.toUtf8() + "\n");
+        ini.write("[LastInfo]\nController=" + controller.toUtf8() +
+                  "\nLastFile=" + dataFile.toUtf8() + "\n");
         ini.close();
         return true;
     }
@@ -279,8 +279,7 @@ void askToClose(const QString &windowId)
     xcb_connection_t *connection = x11->connection();
     const auto atom = [connection](const char *name) {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name),
-            nullptr);
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
         const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return found;
