@@ -493,7 +493,8 @@ private Q_SLOTS:
                     Session::xdotool({"search", "--onlyvisible", "--name", "night\\.lv3"});
                 for (const QString &id : found.split('\n', Qt::SkipEmptyParts)) {
                     titles << Session::xdotool({"getwindowname", id});
-                    if (titles.last().contains(QStringLiteral("資料檔編輯器"))) {
+                    // Opened, not yet changed: no "*" after the name.
+                    if (titles.last() == QStringLiteral("night.lv3 - Lumivane 資料檔編輯器")) {
                         window = id;
                         return true;
                     }
