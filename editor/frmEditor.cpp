@@ -29,10 +29,12 @@
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -61,6 +63,38 @@ QString destinationName(int cell)
 {
     return cell == ChineseXCell ? QStringLiteral("目的地 X") : QStringLiteral("目的地 Y");
 }
+
+// A line edit holds at most 32,767 characters and cuts off the rest of
+// what it is given: a longer text is shown, not edited there, so that it
+// comes back whole.
+constexpr qsizetype LongestEditable = 32767;
+
+QString tooLongText(qsizetype length)
+{
+    return QStringLiteral("這段文字有 %1 個字元，太長，無法在這裡修改。").arg(length);
+}
+
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    CellDelegate(std::function<void(const QString &)> refuse, QObject *parent)
+        : QStyledItemDelegate(parent), refuse(std::move(refuse))
+    {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        const qsizetype length = index.data(Qt::EditRole).toString().size();
+        if (length > LongestEditable) {
+            refuse(tooLongText(length));
+            return nullptr;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+private:
+    std::function<void(const QString &)> refuse;
+};
 
 } // namespace
 
@@ -101,6 +135,8 @@ frmEditor::frmEditor(Settings &settings, QWidget *parent)
     tblRecords = new QTableView(central);
     tblRecords->setObjectName(QStringLiteral("tblRecords"));
     tblRecords->setModel(proxy);
+    tblRecords->setItemDelegate(new CellDelegate(
+        [this](const QString &message) { statusBar()->showMessage(message); }, tblRecords));
     tblRecords->setSortingEnabled(false); // file order is the order the simulator reads
     tblRecords->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tblRecords->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -132,6 +168,9 @@ frmEditor::frmEditor(Settings &settings, QWidget *parent)
     connect(&model, &RecordModel::headerLineChanged, this, [this](int i) {
         const Lv3Line &line = model.document().header[size_t(i)];
         QLineEdit *field = txtHeader[size_t(i)];
+        const bool tooLong = line.text.size() > LongestEditable;
+        field->setReadOnly(tooLong);
+        field->setToolTip(tooLong ? tooLongText(line.text.size()) : QString());
         if (field->text() != line.text)
             field->setText(line.text);
         field->setPlaceholderText(line.present ? QString() : QStringLiteral("（檔案沒有這一行）"));
@@ -178,7 +217,9 @@ frmEditor::frmEditor(Settings &settings, QWidget *parent)
 
     buildMenus();
     resize(1200, 800);
+    resizeDocks({checksDock}, {160}, Qt::Vertical);
     setDocument(emptyDocument(), QString(), false);
+    tblRecords->setFocus(Qt::OtherFocusReason);
 }
 
 frmEditor::~frmEditor()
@@ -198,6 +239,8 @@ void frmEditor::buildHeader(QWidget *parent)
         txtHeader[size_t(i)] = field;
         // Each change is a step of the history; keystrokes in a row merge.
         connect(field, &QLineEdit::textChanged, this, [this, i](const QString &text) {
+            if (txtHeader[size_t(i)]->isReadOnly())
+                return; // a line too long to edit here, shown cut
             if (text != model.document().header[size_t(i)].text && !model.setHeaderLine(i, text))
                 txtHeader[size_t(i)]->setText(model.document().header[size_t(i)].text);
         });
@@ -391,6 +434,21 @@ void frmEditor::selectCell(qsizetype record, int cell)
     tblRecords->setFocus(Qt::OtherFocusReason);
 }
 
+void frmEditor::commitEdit()
+{
+    // The cell editors are the children of the table's viewport.
+    const QList<QWidget *> editors =
+        tblRecords->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *editor : editors) {
+        if (!editor->isVisible())
+            continue;
+        QMetaObject::invokeMethod(tblRecords, "commitData", Q_ARG(QWidget *, editor));
+        QMetaObject::invokeMethod(
+            tblRecords, "closeEditor", Q_ARG(QWidget *, editor),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+}
+
 bool frmEditor::openFile(const QString &file)
 {
     Lv3Document document;
@@ -428,6 +486,7 @@ void frmEditor::openChosen()
 
 bool frmEditor::maybeSave()
 {
+    commitEdit();
     if (!isWindowModified())
         return true;
     const QString name = path.isEmpty() ? QStringLiteral("未命名") : QFileInfo(path).fileName();
@@ -526,6 +585,7 @@ bool frmEditor::repairUnencodable()
 
 bool frmEditor::saveTo(const QString &target)
 {
+    commitEdit();
     if (!repairUnencodable())
         return false;
     const QString file = QFileInfo(target).absoluteFilePath();
@@ -573,6 +633,7 @@ void frmEditor::showImported(const ImportResult &result)
 
 void frmEditor::copyRecords()
 {
+    commitEdit();
     QList<Lv3Record> records;
     for (int row : selectedRows())
         records << model.document().records[row];
@@ -584,6 +645,7 @@ void frmEditor::copyRecords()
 
 void frmEditor::pasteRecords()
 {
+    commitEdit();
     const PastedRecords pasted = recordsFromTsv(QGuiApplication::clipboard()->text());
     if (!pasted.error.isEmpty()) {
         tell(QMessageBox::Warning, pasted.error);
@@ -600,6 +662,7 @@ void frmEditor::pasteRecords()
 
 void frmEditor::addRecord()
 {
+    commitEdit();
     const int row = currentRow() >= 0 ? currentRow() + 1 : model.rowCount();
     model.insertRecords(row, {makeRecord({})}, QStringLiteral("新增記錄"));
     selectRows(row, 1);
@@ -607,6 +670,7 @@ void frmEditor::addRecord()
 
 void frmEditor::duplicateRecords()
 {
+    commitEdit();
     const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
@@ -619,6 +683,7 @@ void frmEditor::duplicateRecords()
 
 void frmEditor::deleteRecords()
 {
+    commitEdit();
     const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
@@ -634,6 +699,7 @@ void frmEditor::deleteRecords()
 
 void frmEditor::moveRecords(int by)
 {
+    commitEdit();
     // The selection moves with the records: the model moves its rows.
     if (!model.moveRecords(selectedRows(), by))
         statusBar()->showMessage(
@@ -642,6 +708,7 @@ void frmEditor::moveRecords(int by)
 
 void frmEditor::fitFonts()
 {
+    commitEdit();
     QList<int> rows = selectedRows();
     if (rows.size() <= 1) {
         rows.clear();
@@ -683,6 +750,7 @@ void frmEditor::fitFonts()
 
 void frmEditor::showInSimulator()
 {
+    commitEdit();
     const int row = currentRow();
     if (row < 0) {
         tell(QMessageBox::Information, QStringLiteral("請先選擇要顯示的記錄。"));

@@ -106,6 +106,9 @@ private:
     void openChosen();
     void importChosen();
     void selectRows(int first, int count);
+    // A cell being edited in the table is written to the document, so that
+    // what was typed there is saved, copied or shown too.
+    void commitEdit();
     // Replaces the characters the file's encoding cannot hold by their
     // NFKC forms, after asking; false when some have none, or the user
     // declines.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSortFilterProxyModel>
+#include <QStatusBar>
 #include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -148,6 +149,33 @@ private Q_SLOTS:
         QVERIFY(editor.questions.isEmpty());
     }
 
+    void longTextsComeBackWhole()
+    {
+        // Longer than a line edit holds: shown, not edited, and saved whole.
+        const QString title(40000, u'長');
+        const QString english(40000, u'a');
+        Editor editor;
+        const QByteArray bytes =
+            big5(title + QStringLiteral("\r\n作者\r\n版權\r\n1.0\r\n1|上|下|") + english +
+                 QStringLiteral("|Down|1|\r\n"));
+        const QString path = editor.open(bytes);
+        QVERIFY(editor.window->headerField(0)->isReadOnly());
+        QVERIFY(!editor.window->headerField(1)->isReadOnly());
+        QVERIFY(!editor.window->isWindowModified());
+        editor.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        QTableView *table = editor.window->table();
+        table->setCurrentIndex(editor.proxy()->index(0, EnglishXCell));
+        table->edit(table->currentIndex());
+        QCOMPARE(QApplication::focusWidget(), table); // no cell editor
+        QVERIFY(editor.window->statusBar()->currentMessage().contains(QStringLiteral("40000")));
+        table->setCurrentIndex(editor.proxy()->index(0, EnglishYCell));
+        table->edit(table->currentIndex());
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QVERIFY(editor.window->save());
+        QCOMPARE(readAll(path), bytes);
+    }
+
     void editsMarkModified()
     {
         Editor editor;
@@ -177,6 +205,61 @@ private Q_SLOTS:
         editor.action("mnuUndo")->trigger();
         QVERIFY(editor.window->isWindowModified());
         QCOMPARE(serializeLv3Document(editor.model().document()), bytes);
+    }
+
+    void typedTextIsSaved()
+    {
+        Editor editor;
+        const QString path = editor.open(big5(Header + Records));
+        editor.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        QTableView *table = editor.window->table();
+        const QModelIndex cell = editor.proxy()->index(3, RouteCell);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(field);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("3D"));
+        // Saved while the cell is still being edited: what was typed is in.
+        editor.action("mnuSave")->trigger();
+        QVERIFY(readAll(path).contains("|Jordan|3D|extra\r\n"));
+        QVERIFY(!editor.window->isWindowModified());
+    }
+
+    void keysGoWhereTheFocusIs()
+    {
+        Editor editor;
+        editor.open(big5(Header + Records));
+        editor.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+        QTableView *table = editor.window->table();
+        QLineEdit *find = editor.window->findField();
+
+        table->setFocus();
+        editor.select(1);
+        QTest::keyClick(table, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(editor.model().document().records[2].cells[CodeCell], "2");
+        QCOMPARE(editor.window->currentRow(), 2);
+        QTest::keyClick(table, Qt::Key_Delete);
+        QCOMPARE(editor.model().rowCount(), 3);
+
+        // Ctrl+F: the find field; Del there edits the field, not the records.
+        QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), find);
+        QTest::keyClicks(find, QStringLiteral("Sta"));
+        QCOMPARE(editor.proxy()->rowCount(), 1);
+        QTest::keyClick(find, Qt::Key_Home);
+        QTest::keyClick(find, Qt::Key_Delete);
+        QCOMPARE(find->text(), "ta");
+        QCOMPARE(editor.model().rowCount(), 3);
+        // Ctrl+Z there is the field's own; in the table it undoes the delete.
+        QTest::keyClick(find, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(find->text(), "Sta");
+        QCOMPARE(editor.model().rowCount(), 3);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor.model().rowCount(), 4);
     }
 
     void closeAsksFirst()
@@ -351,8 +434,9 @@ private Q_SLOTS:
         editor.edit(1, ChineseXCell, QStringLiteral("蘇屋邨"));
         QVERIFY(preview->frontImage() != second);
         QCOMPARE(preview->picture().upperText, "蘇屋邨");
+        const QImage side = preview->sideImage();
         editor.edit(1, RouteCell, QStringLiteral("2X"));
-        QVERIFY(preview->sideImage() != QImage());
+        QVERIFY(preview->sideImage() != side);
         QCOMPARE(preview->picture().routeNumber, "2X");
         editor.action("mnuUndo")->trigger();
         editor.action("mnuUndo")->trigger();
