@@ -157,7 +157,7 @@ private Q_SLOTS:
         QTest::newRow("MTR logo") << "\\^M$" << 3;
         QTest::newRow("KCR logo") << "\\^K$" << 3;
         QTest::newRow("logo before a layout code") << "\\^[MK](\\^F\\d{4})?\\^[DST]$" << 2;
-        QTest::newRow("logo on a page other than the last") << "[^^]M#.+#$" << 1;
+        QTest::newRow("logo on a page other than the last") << "[^^]M#.+#(\\^F\\d{4})?$" << 1;
     }
     void everyParameterCodeIsUsed()
     {

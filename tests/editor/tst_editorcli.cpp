@@ -124,14 +124,15 @@ private Q_SLOTS:
         QCOMPARE(result.err.count(u'\n'), result.err.count(QStringLiteral("cannot read")));
     }
 
-    // The data sets the program ships have no errors.
-    void shippedDataHasNoErrors()
+    // The data sets the program ships check clean: no errors, and no text
+    // the sign would cut.
+    void shippedDataChecksClean()
     {
         const QStringList sets{QStringLiteral(LUMIVANE_BUILD_DIR "/default.lv3"),
                                QStringLiteral(LUMIVANE_BUILD_DIR "/night.lv3"),
                                QStringLiteral(LUMIVANE_BUILD_DIR "/airport.lv3")};
         const Run result = run(QStringList{QStringLiteral("--check")} + sets);
-        QVERIFY2(!result.out.contains(QStringLiteral(": error: ")), qPrintable(result.out));
+        QVERIFY2(result.out.isEmpty(), qPrintable(result.out));
         QCOMPARE(result.status, 0);
     }
 
