@@ -224,7 +224,11 @@ frmEditor::frmEditor(Settings &settings, QWidget *parent)
 
 frmEditor::~frmEditor()
 {
-    // The views go before the model they show, which is a member.
+    // The model is a member and goes before the window's widgets: its last
+    // signals (the history announces itself clean as it goes) must not
+    // reach the window, nor its rows the views.
+    model.disconnect(this);
+    model.undoStack()->disconnect(this);
     delete tblRecords;
     tblRecords = nullptr;
     proxy->setSourceModel(nullptr);
