@@ -77,6 +77,18 @@ int main(int argc, char **argv)
         median3([&] { findings = checkLv3Document(document, signTextWidth).size(); });
     const double bare = median3([&] { (void)checkLv3Document(document, {}); });
     std::printf("  checks without measuring %8.1f ms\n", bare);
+    // An editor checks again after each edit, with what it remembered.
+    Lv3Checker checker(signTextWidth);
+    (void)checker.check(document);
+    int edit = 0;
+    Lv3Document edited = document;
+    const double again = median3([&] {
+        edited.records[edit * 997] = withCell(edited.records[edit * 997], EnglishXCell,
+                                              QStringLiteral("Edited %1").arg(edit));
+        ++edit;
+        (void)checker.check(edited);
+    });
+    std::printf("  check after an edit %7.1f ms\n", again);
     const double write = median3([&] { (void)serializeLv3Document(document); });
     Lv3Document fitted = document;
     int fittedCount = 0;

@@ -27,6 +27,14 @@ QString quoted(const QString &text)
 
 // The first layout or logo code in a text the sign shows: one that stood
 // where it is not read.
+QString badBytesText(Lv3Encoding encoding, qsizetype bytes)
+{
+    return QStringLiteral("%1 byte(s) are not %2: the sign shows \uFFFD in their place")
+        .arg(bytes)
+        .arg(encoding == Lv3Encoding::Utf8Bom ? QStringLiteral("UTF-8")
+                                              : QStringLiteral("Big5-HKSCS"));
+}
+
 QString codeShownAsText(QStringView text)
 {
     for (qsizetype i = text.indexOf(u'^'); i >= 0 && i + 1 < text.size();
@@ -37,117 +45,77 @@ QString codeShownAsText(QStringView text)
     return {};
 }
 
-struct Checker
+// The findings of one record line on its own, with record -1 and line 0:
+// everything but an earlier record with the same code.
+struct LineChecker
 {
-    const Lv3Document &document;
+    Lv3Encoding encoding;
     const TextWidth &width;
     QList<Finding> findings;
 
-    void add(qsizetype record, int cell, Severity severity, const QString &text)
+    void add(int cell, Severity severity, const QString &text)
     {
-        const qsizetype line = record < 0 ? cell + 1 : Lv3Document::lineOf(record);
-        findings.append({line, record, cell, severity, text});
+        findings.append({0, -1, cell, severity, text});
     }
 
-    void checkBytes(qsizetype record, int cell, const Lv3Line &line)
+    void checkRecord(const Lv3Record &record)
     {
-        if (line.badBytes == 0)
+        if (record.line.badBytes > 0)
+            add(CodeCell, Severity::Error, badBytesText(encoding, record.line.badBytes));
+        if (record.terminated == 0) {
+            if (!record.line.text.trimmed().isEmpty()) {
+                add(CodeCell, Severity::Warning,
+                    QStringLiteral("the line has no \"|\": the simulator ignores it"));
+            }
             return;
-        const QString encoding = document.encoding == Lv3Encoding::Utf8Bom
-                                     ? QStringLiteral("UTF-8")
-                                     : QStringLiteral("Big5-HKSCS");
-        add(record, cell, Severity::Error,
-            QStringLiteral("%1 byte(s) are not %2: the sign shows \uFFFD in their place")
-                .arg(line.badBytes)
-                .arg(encoding));
+        }
+        if (record.terminated < RecordFieldCount) {
+            add(record.terminated, Severity::Error,
+                QStringLiteral("the record has %1 of its six fields: readers that fill each "
+                               "column on its own pair every later record with the wrong "
+                               "fields")
+                    .arg(record.terminated));
+        }
+        for (int cell = 0; cell < RecordFieldCount && cell < record.terminated; ++cell) {
+            const QString word = screenedWordIn(record.cells[size_t(cell)]);
+            if (!word.isEmpty()) {
+                add(cell, Severity::Error,
+                    QStringLiteral("the %1 field holds the screened word \"%2\": the "
+                                   "simulator shows the field empty")
+                        .arg(cellName(cell), word));
+            }
+        }
+        const RouteRecord route = storedRoute(record);
+        checkCode(route.code, record);
+        checkPicture(route, Destination::X);
+        checkPicture(route, Destination::Y);
     }
 
-    void checkHeader()
-    {
-        for (int i = 0; i < int(document.header.size()); ++i) {
-            if (document.header[size_t(i)].present)
-                checkBytes(-1, i, document.header[size_t(i)]);
-        }
-        const int read = document.headerLinesRead();
-        if (read < int(document.header.size())) {
-            add(-1, read, Severity::Error,
-                QStringLiteral("the file ends within its four header lines: the simulator "
-                               "refuses it (error 62)"));
-        }
-    }
-
-    void checkRecords()
-    {
-        QHash<QString, qsizetype> firstLine;
-        for (qsizetype r = 0; r < document.records.size(); ++r) {
-            const Lv3Record &record = document.records[r];
-            checkBytes(r, CodeCell, record.line);
-            if (record.terminated == 0) {
-                if (!record.line.text.trimmed().isEmpty()) {
-                    add(r, CodeCell, Severity::Warning,
-                        QStringLiteral("the line has no \"|\": the simulator ignores it"));
-                }
-                continue;
-            }
-            if (record.terminated < RecordFieldCount) {
-                add(r, record.terminated, Severity::Error,
-                    QStringLiteral("the record has %1 of its six fields: readers that fill each "
-                                   "column on its own pair every later record with the wrong "
-                                   "fields")
-                        .arg(record.terminated));
-            }
-            for (int cell = 0; cell < RecordFieldCount && cell < record.terminated; ++cell) {
-                const QString word = screenedWordIn(record.cells[size_t(cell)]);
-                if (!word.isEmpty()) {
-                    add(r, cell, Severity::Error,
-                        QStringLiteral("the %1 field holds the screened word \"%2\": the "
-                                       "simulator shows the field empty")
-                            .arg(cellName(cell), word));
-                }
-            }
-            const RouteRecord route = storedRoute(record);
-            checkCode(r, route.code, record, firstLine);
-            checkPicture(r, route, Destination::X);
-            checkPicture(r, route, Destination::Y);
-        }
-    }
-
-    void checkCode(qsizetype r, const QString &code, const Lv3Record &record,
-                   QHash<QString, qsizetype> &firstLine)
+    void checkCode(const QString &code, const Lv3Record &record)
     {
         if (code.isEmpty()) {
             // A screened code has its own finding.
             if (screenedWordIn(record.cells[CodeCell]).isEmpty()) {
-                add(r, CodeCell, Severity::Error,
+                add(CodeCell, Severity::Error,
                     QStringLiteral("the code is empty: no entry reaches this record"));
             }
             return;
         }
-        const auto earlier = firstLine.constFind(code);
-        if (earlier != firstLine.cend()) {
-            add(r, CodeCell, Severity::Error,
-                QStringLiteral("code %1 already stands on line %2: this record can never be "
-                               "shown")
-                    .arg(quoted(code))
-                    .arg(*earlier));
-        } else {
-            firstLine.insert(code, Lv3Document::lineOf(r));
-        }
         const QString unkeyable = unkeyableCharacters(code);
         if (!unkeyable.isEmpty()) {
-            add(r, CodeCell, Severity::Error,
+            add(CodeCell, Severity::Error,
                 QStringLiteral("code %1 cannot be keyed on either controller face (%2): this "
                                "record can never be shown")
                     .arg(quoted(code), quoted(unkeyable)));
         } else if (code.endsWith(u'Z')) {
-            add(r, CodeCell, Severity::Warning,
+            add(CodeCell, Severity::Warning,
                 QStringLiteral("code %1 ends in \"Z\": keying it asks for destination Y of %2, "
                                "so this record's destination X can never be shown")
                     .arg(quoted(code), quoted(code.chopped(1))));
         }
     }
 
-    void checkPicture(qsizetype r, const RouteRecord &route, Destination destination)
+    void checkPicture(const RouteRecord &route, Destination destination)
     {
         const bool x = destination == Destination::X;
         const int upperCell = x ? ChineseXCell : ChineseYCell;
@@ -159,7 +127,7 @@ struct Checker
                 continue;
             const QString group = upperField.mid(step.upperText.size(), 6);
             if (!step.upperPoints || !step.lowerPoints) {
-                add(r, upperCell, Severity::Warning,
+                add(upperCell, Severity::Warning,
                     QStringLiteral("the custom font group %1 has a size that cannot be read: "
                                    "that line keeps its usual size")
                         .arg(quoted(group)));
@@ -177,7 +145,7 @@ struct Checker
             };
             const QString code = codeShownAsText(shown.text);
             if (!code.isEmpty()) {
-                add(r, cell, Severity::Warning,
+                add(cell, Severity::Warning,
                     QStringLiteral("%1 shows %2 as text: the code stands out of order")
                         .arg(where(), quoted(code)));
             }
@@ -187,7 +155,7 @@ struct Checker
             const int pixels = width(line, shown.text);
             const int room = boxPixels(line);
             if (pixels > room) {
-                add(r, cell, Severity::Warning,
+                add(cell, Severity::Warning,
                     QStringLiteral("%1 %2 is %3 pixels wide at %4 pt, its line %5: the sign "
                                    "cuts off both ends")
                         .arg(where(), quoted(shown.text))
@@ -250,12 +218,74 @@ QString unkeyableCharacters(QStringView code)
     return bad;
 }
 
+Lv3Checker::Lv3Checker(TextWidth width) : width(std::move(width)) {}
+
+QList<Finding> Lv3Checker::check(const Lv3Document &document)
+{
+    if (document.encoding != encoding) {
+        entries.clear();
+        encoding = document.encoding;
+    }
+    // Lines no longer in the document are forgotten now and then.
+    if (entries.size() > 2 * document.records.size() + 1024)
+        entries.clear();
+
+    QList<Finding> findings;
+    for (int i = 0; i < int(document.header.size()); ++i) {
+        const Lv3Line &line = document.header[size_t(i)];
+        if (line.present && line.badBytes > 0)
+            findings.append({i + 1, -1, i, Severity::Error, badBytesText(encoding, line.badBytes)});
+    }
+    const int read = document.headerLinesRead();
+    if (read < int(document.header.size())) {
+        findings.append({read + 1, -1, read, Severity::Error,
+                         QStringLiteral("the file ends within its four header lines: the "
+                                        "simulator refuses it (error 62)")});
+    }
+
+    QHash<QStringView, qsizetype> firstLine;
+    firstLine.reserve(document.records.size());
+    for (qsizetype r = 0; r < document.records.size(); ++r) {
+        const Lv3Record &record = document.records[r];
+        // Undecodable bytes leave replacement characters that the bytes'
+        // count tells apart from written ones.
+        const EntryKey key{record.line.text, record.line.badBytes};
+        auto entry = entries.constFind(key);
+        if (entry == entries.cend()) {
+            LineChecker line{encoding, width, {}};
+            line.checkRecord(record);
+            Entry fresh;
+            fresh.findings = std::move(line.findings);
+            if (record.terminated > 0)
+                fresh.code = storedRoute(record).code;
+            entry = entries.insert(key, fresh);
+        }
+        const qsizetype lineNumber = Lv3Document::lineOf(r);
+        for (Finding finding : entry->findings) {
+            finding.line = lineNumber;
+            finding.record = r;
+            findings.append(finding);
+        }
+        const QStringView code = entry->code;
+        if (code.isEmpty())
+            continue;
+        const auto earlier = firstLine.constFind(code);
+        if (earlier == firstLine.cend()) {
+            firstLine.insert(code, lineNumber);
+            continue;
+        }
+        findings.append({lineNumber, r, CodeCell, Severity::Error,
+                         QStringLiteral("code %1 already stands on line %2: this record can "
+                                        "never be shown")
+                             .arg(quoted(code.toString()))
+                             .arg(*earlier)});
+    }
+    return findings;
+}
+
 QList<Finding> checkLv3Document(const Lv3Document &document, const TextWidth &width)
 {
-    Checker checker{document, width, {}};
-    checker.checkHeader();
-    checker.checkRecords();
-    return checker.findings;
+    return Lv3Checker(width).check(document);
 }
 
 QString formatFinding(const QString &file, const Finding &finding)

@@ -4,6 +4,7 @@
 #include "data/routetable.h"
 #include "data/signpicture.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -35,6 +36,36 @@ struct Finding
 using TextWidth = std::function<int(const LineLayout &line, const QString &text)>;
 
 QList<Finding> checkLv3Document(const Lv3Document &document, const TextWidth &width);
+
+// The same checks run again and again, as an editor runs them after each
+// change: what a record line gives on its own is remembered by the line's
+// text, so a check after an edit looks only at the lines that changed.
+class Lv3Checker
+{
+public:
+    explicit Lv3Checker(TextWidth width);
+    QList<Finding> check(const Lv3Document &document);
+
+private:
+    struct EntryKey
+    {
+        QString text;
+        qsizetype badBytes = 0;
+        bool operator==(const EntryKey &) const = default;
+        friend size_t qHash(const EntryKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.badBytes);
+        }
+    };
+    struct Entry
+    {
+        QString code; // as the simulator stores it; empty: none to compare
+        QList<Finding> findings;
+    };
+    TextWidth width;
+    Lv3Encoding encoding = Lv3Encoding::Big5Hkscs;
+    QHash<EntryKey, Entry> entries;
+};
 
 // "FILE:LINE: error: TEXT" or "FILE:LINE: warning: TEXT".
 QString formatFinding(const QString &file, const Finding &finding);

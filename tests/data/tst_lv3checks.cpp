@@ -128,6 +128,35 @@ private Q_SLOTS:
                  QStringLiteral("a.lv3:6: error: c"));
     }
 
+    // Checking again after edits gives what a fresh check gives: line
+    // numbers that moved, duplicates made and mended, lines changed back.
+    void recheckingAfterEdits()
+    {
+        Lv3Document document = parseLv3Document(
+            Header +
+            big5(QStringLiteral("1|甲|乙|E|W|1|\r\n2|屌|乙|E|W|2|\r\n3|甲|乙|E|W|3|\r\n")));
+        Lv3Checker checker(signTextWidth);
+        const auto same = [&] {
+            return checker.check(document) == checkLv3Document(document, signTextWidth);
+        };
+        QVERIFY(same());
+        const Lv3Record original = document.records[1];
+        document.records[1] = withCell(original, ChineseXCell, QStringLiteral("丙"));
+        QVERIFY(same());
+        document.records[2] = withCell(document.records[2], CodeCell, QStringLiteral("1"));
+        QVERIFY(same());
+        QCOMPARE(checker.check(document).size(), 1);
+        document.records.insert(0, makeRecord({"3", "馬鞍山錦英苑", "乙", "E", "W", "3", ""}));
+        QVERIFY(same());
+        document.records[2] = original;
+        QVERIFY(same());
+        document.records.removeFirst();
+        QVERIFY(same());
+        document.encoding = Lv3Encoding::Utf8Bom;
+        document.records[0].line.badBytes = 1;
+        QVERIFY(same());
+    }
+
     void keyableCodes_data()
     {
         QTest::addColumn<QString>("code");
