@@ -99,7 +99,7 @@ private:
 } // namespace
 
 frmEditor::frmEditor(Settings &settings, QWidget *parent)
-    : QMainWindow(parent), width(signTextWidth), settings(settings)
+    : QMainWindow(parent), settings(settings), width(signTextWidth), checker(width)
 {
     setObjectName(QStringLiteral("frmEditor"));
 
@@ -385,7 +385,7 @@ void frmEditor::updatePreview()
 void frmEditor::runChecks()
 {
     tmrChecks.stop();
-    pnlChecks->setFindings(checkLv3Document(model.document(), width));
+    pnlChecks->setFindings(checker.check(model.document()));
 }
 
 int frmEditor::currentRow() const

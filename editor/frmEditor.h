@@ -90,8 +90,6 @@ public:
     // The import dialog's result; nothing when it was cancelled.
     std::function<std::optional<ImportResult>()> chooseImport;
     std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
-    // How wide the sign draws a text: for the checks and the fitting.
-    TextWidth width;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -126,4 +124,9 @@ private:
     CheckPanel *pnlChecks;
     SignPreview *pnlPreview;
     QTimer tmrChecks;
+    // How wide the sign draws a text: for the checks and the fitting. The
+    // checker remembers what each line gave, so a check after an edit looks
+    // at the changed lines only.
+    TextWidth width;
+    Lv3Checker checker;
 };
