@@ -220,7 +220,25 @@ QString unkeyableCharacters(QStringView code)
 
 Lv3Checker::Lv3Checker(TextWidth width) : width(std::move(width)) {}
 
-QList<Finding> Lv3Checker::check(const Lv3Document &document)
+const Lv3Checker::Entry &Lv3Checker::entryFor(const Lv3Record &record)
+{
+    // Undecodable bytes leave replacement characters that the bytes' count
+    // tells apart from written ones.
+    const EntryKey key{record.line.text, record.line.badBytes};
+    auto entry = entries.constFind(key);
+    if (entry == entries.cend()) {
+        LineChecker line{encoding, width, {}};
+        line.checkRecord(record);
+        Entry fresh;
+        fresh.findings = std::move(line.findings);
+        if (record.terminated > 0)
+            fresh.code = storedRoute(record).code;
+        entry = entries.insert(key, fresh);
+    }
+    return *entry;
+}
+
+void Lv3Checker::follow(const Lv3Document &document)
 {
     if (document.encoding != encoding) {
         entries.clear();
@@ -229,6 +247,20 @@ QList<Finding> Lv3Checker::check(const Lv3Document &document)
     // Lines no longer in the document are forgotten now and then.
     if (entries.size() > 2 * document.records.size() + 1024)
         entries.clear();
+}
+
+qsizetype Lv3Checker::prepare(const Lv3Document &document, qsizetype from, qsizetype count)
+{
+    follow(document);
+    const qsizetype end = qMin(document.records.size(), qMax<qsizetype>(0, from) + count);
+    for (qsizetype r = qMax<qsizetype>(0, from); r < end; ++r)
+        entryFor(document.records[r]);
+    return end;
+}
+
+QList<Finding> Lv3Checker::check(const Lv3Document &document)
+{
+    follow(document);
 
     QList<Finding> findings;
     for (int i = 0; i < int(document.header.size()); ++i) {
@@ -246,27 +278,14 @@ QList<Finding> Lv3Checker::check(const Lv3Document &document)
     QHash<QStringView, qsizetype> firstLine;
     firstLine.reserve(document.records.size());
     for (qsizetype r = 0; r < document.records.size(); ++r) {
-        const Lv3Record &record = document.records[r];
-        // Undecodable bytes leave replacement characters that the bytes'
-        // count tells apart from written ones.
-        const EntryKey key{record.line.text, record.line.badBytes};
-        auto entry = entries.constFind(key);
-        if (entry == entries.cend()) {
-            LineChecker line{encoding, width, {}};
-            line.checkRecord(record);
-            Entry fresh;
-            fresh.findings = std::move(line.findings);
-            if (record.terminated > 0)
-                fresh.code = storedRoute(record).code;
-            entry = entries.insert(key, fresh);
-        }
+        const Entry &entry = entryFor(document.records[r]);
         const qsizetype lineNumber = Lv3Document::lineOf(r);
-        for (Finding finding : entry->findings) {
+        for (Finding finding : entry.findings) {
             finding.line = lineNumber;
             finding.record = r;
             findings.append(finding);
         }
-        const QStringView code = entry->code;
+        const QStringView code = entry.code;
         if (code.isEmpty())
             continue;
         const auto earlier = firstLine.constFind(code);

@@ -45,6 +45,10 @@ class Lv3Checker
 public:
     explicit Lv3Checker(TextWidth width);
     QList<Finding> check(const Lv3Document &document);
+    // Checks the record lines from `from` on, at most count of them, without
+    // giving findings: a large file can be checked a slice at a time, and the
+    // check() that follows finds them done. The index to go on from.
+    qsizetype prepare(const Lv3Document &document, qsizetype from, qsizetype count);
 
 private:
     struct EntryKey
@@ -62,6 +66,9 @@ private:
         QString code; // as the simulator stores it; empty: none to compare
         QList<Finding> findings;
     };
+    const Entry &entryFor(const Lv3Record &record);
+    void follow(const Lv3Document &document);
+
     TextWidth width;
     Lv3Encoding encoding = Lv3Encoding::Big5Hkscs;
     QHash<EntryKey, Entry> entries;

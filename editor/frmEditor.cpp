@@ -161,8 +161,8 @@ frmEditor::frmEditor(Settings &settings, QWidget *parent)
             [this](const Finding &finding) { selectCell(finding.record, finding.cell); });
 
     tmrChecks.setSingleShot(true);
-    tmrChecks.setInterval(300);
-    connect(&tmrChecks, &QTimer::timeout, this, &frmEditor::runChecks);
+    tmrChecks.setInterval(CheckDelayMs);
+    connect(&tmrChecks, &QTimer::timeout, this, &frmEditor::onCheckTick);
 
     connect(&model, &RecordModel::documentChanged, this, &frmEditor::documentChanged);
     connect(&model, &RecordModel::headerLineChanged, this, [this](int i) {
@@ -358,13 +358,21 @@ void frmEditor::setDocument(const Lv3Document &document, const QString &file, bo
     updateTitle();
     if (model.rowCount() > 0)
         tblRecords->setCurrentIndex(proxy->index(0, 0));
-    runChecks();
+    // A large file is checked a slice at a time, so the window shows it at
+    // once and stays usable while the checks run.
+    checkedUpTo = 0;
+    if (model.rowCount() <= CheckSlice) {
+        runChecks();
+    } else {
+        pnlChecks->setFindings({});
+        tmrChecks.start(0);
+    }
     updatePreview();
 }
 
 void frmEditor::documentChanged()
 {
-    tmrChecks.start();
+    tmrChecks.start(CheckDelayMs);
     updatePreview();
     updateTitle();
 }
@@ -385,7 +393,18 @@ void frmEditor::updatePreview()
 void frmEditor::runChecks()
 {
     tmrChecks.stop();
+    checkedUpTo = 0;
     pnlChecks->setFindings(checker.check(model.document()));
+}
+
+void frmEditor::onCheckTick()
+{
+    checkedUpTo = checker.prepare(model.document(), checkedUpTo, CheckSlice);
+    if (checkedUpTo < model.document().records.size()) {
+        tmrChecks.start(0);
+        return;
+    }
+    runChecks();
 }
 
 int frmEditor::currentRow() const

@@ -61,6 +61,12 @@ public:
     // Runs the checks now; changes schedule it on a short timer, so a burst
     // of them runs the checks once.
     void runChecks();
+    // The checks' timer: lines not checked before are checked a slice at a
+    // time (a large file never holds the window up), then the findings shown.
+    void onCheckTick();
+
+    static constexpr int CheckSlice = 2000; // record lines a tick, some 20 ms
+    static constexpr int CheckDelayMs = 300;
     // Selects a record's cell in the table, clearing the filter when it
     // hides the record; a header line (record -1) focuses its field.
     void selectCell(qsizetype record, int cell);
@@ -124,6 +130,7 @@ private:
     CheckPanel *pnlChecks;
     SignPreview *pnlPreview;
     QTimer tmrChecks;
+    qsizetype checkedUpTo = 0; // the lines before it are checked
     // How wide the sign draws a text: for the checks and the fitting. The
     // checker remembers what each line gave, so a check after an edit looks
     // at the changed lines only.

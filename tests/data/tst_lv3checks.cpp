@@ -157,6 +157,21 @@ private Q_SLOTS:
         QVERIFY(same());
     }
 
+    // Checking ahead in slices leaves the findings as a whole check gives
+    // them.
+    void preparedInSlices()
+    {
+        const Lv3Document document = parseLv3Document(
+            Header +
+            big5(QStringLiteral("1|甲|乙|E|W|1|\r\n2|屌|乙|E|W|2|\r\n1|甲|乙|E|W|3|\r\n")));
+        Lv3Checker checker(signTextWidth);
+        QCOMPARE(checker.prepare(document, 0, 2), 2);
+        QCOMPARE(checker.prepare(document, 2, 2), 3);
+        QCOMPARE(checker.prepare(document, 5, 2), 3);
+        QCOMPARE(checker.check(document), checkLv3Document(document, signTextWidth));
+        QCOMPARE(checker.check(document).size(), 2);
+    }
+
     void keyableCodes_data()
     {
         QTest::addColumn<QString>("code");

@@ -416,6 +416,33 @@ private Q_SLOTS:
         QCOMPARE(editor.window->checks()->summary(), "沒有錯誤或警告");
     }
 
+    // A file larger than one slice of the checks opens at once; the
+    // checks then run a slice a tick until all is checked.
+    void largeFileCheckedInSlices()
+    {
+        QString text = Header;
+        const int records = 2 * frmEditor::CheckSlice + 10;
+        for (int i = 0; i < records; ++i)
+            text += QStringLiteral("%1|甲|乙|E|W|%1|\r\n").arg(i);
+        text += QStringLiteral("7|丙|丁|E|W|7|\r\n"); // a code used before
+        Editor editor;
+        editor.open(big5(text));
+        QVERIFY(editor.window->checkTimer().isActive());
+        QCOMPARE(editor.window->checkTimer().interval(), 0);
+        QVERIFY(editor.window->checks()->findings().isEmpty());
+        int ticks = 0;
+        while (editor.window->checkTimer().isActive() && ticks < 100) {
+            editor.window->onCheckTick();
+            ++ticks;
+        }
+        QCOMPARE(ticks, 3);
+        QCOMPARE(editor.window->checks()->findings().size(), 1);
+        QCOMPARE(editor.window->checks()->findings().first().line, records + 5);
+        // An edit waits for the usual pause again.
+        editor.edit(0, EnglishXCell, QStringLiteral("East"));
+        QCOMPARE(editor.window->checkTimer().interval(), frmEditor::CheckDelayMs);
+    }
+
     void previewFollowsRecord()
     {
         Editor editor;
