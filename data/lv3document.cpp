@@ -15,17 +15,21 @@ const char *codecName(Lv3Encoding encoding)
 
 // Decodes line after line with one decoder (opening an ICU converter per
 // line would cost more than the decoding), counting the bytes that did not
-// decode.
+// decode. The decoder runs on through the file as the simulator's does: a
+// byte-order mark is dropped at the start of the file only, and the line end
+// that follows a line flushes a sequence left incomplete at its end.
 class LineDecoder
 {
 public:
     explicit LineDecoder(Lv3Encoding encoding) : encoding(encoding), decoder(codecName(encoding)) {}
 
-    QString decode(QByteArrayView bytes, qsizetype *badBytes)
+    QString decode(QByteArrayView bytes, QByteArrayView end, qsizetype *badBytes)
     {
-        decoder.resetState();
-        QString text = decoder(bytes);
-        text += decoder(QByteArrayView()); // an incomplete sequence at the end
+        // A last line without an end is flushed as the simulator flushes it.
+        const QByteArrayView flush = end.isEmpty() ? QByteArrayView("\n", 1) : end;
+        QString text = decoder(QByteArray(bytes.data(), bytes.size()).append(flush));
+        if (text.endsWith(QLatin1StringView(flush.data(), flush.size())))
+            text.chop(flush.size());
         qsizetype replaced = text.count(QChar::ReplacementCharacter);
         // In UTF-8 a replacement character can also be written out.
         if (encoding == Lv3Encoding::Utf8Bom)
@@ -112,7 +116,7 @@ Lv3Document parseLv3Document(QByteArrayView bytes)
                 ++next;
         }
         line.end = bytes.sliced(end, next - end).toByteArray();
-        line.text = decoder.decode(line.raw, &line.badBytes);
+        line.text = decoder.decode(line.raw, line.end, &line.badBytes);
         line.pristine = true;
         if (lineCount < qsizetype(document.header.size())) {
             document.header[size_t(lineCount)] = std::move(line);

@@ -91,6 +91,43 @@ private Q_SLOTS:
         QCOMPARE(document.headerLinesRead(), 4);
     }
 
+    // Each line decodes as the simulator's read of the whole file decodes
+    // it: a sequence cut off by the line end is a bad byte there, and a
+    // byte-order mark is dropped only at the start of the file.
+    void linesDecodeAsTheReaderDoes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray bom("\xEF\xBB\xBF");
+        QTest::newRow("Big5 lead byte at a line end")
+            << Header + QByteArray("1|X|Y|E|F|1|\xA4\r\n2|X|Y|E|F|2|\r\n");
+        QTest::newRow("Big5 lead byte at the file's end") << Header + QByteArray("1|X|Y|E|F|\xA4");
+        QTest::newRow("Big5 lead byte before a lone CR")
+            << Header + QByteArray("1|X|Y|E|\xA4\r2|X|Y|E|F|2|\r");
+        QTest::newRow("UTF-8 cut short at a line end")
+            << bom + QByteArray("t\r\na\r\nc\r\nv\r\n1|X|Y|E|F|1|\xE4\xB8\n2|X|Y|E|F|2|\n");
+        QTest::newRow("UTF-8 mark starting a record")
+            << bom + QByteArray("t\r\na\r\nc\r\nv\r\n\xEF\xBB\xBF"
+                                "1|X|Y|E|F|1|\r\n");
+    }
+
+    void linesDecodeAsTheReaderDoes()
+    {
+        QFETCH(QByteArray, bytes);
+        const Lv3Document document = parseLv3Document(bytes);
+        const Lv3Contents read = readLv3Bytes(bytes);
+        QCOMPARE(document.records.size(), read.routes.size());
+        qsizetype badBytes = 0;
+        for (qsizetype r = 0; r < document.records.size(); ++r) {
+            badBytes += document.records[r].line.badBytes;
+            // Unterminated text the reader drops; the editor keeps it.
+            for (int cell = CodeCell; cell < document.records[r].terminated; ++cell)
+                QCOMPARE(document.records[r].cells[size_t(cell)],
+                         read.routes.text(r, RouteColumn(cell)));
+        }
+        QCOMPARE(badBytes, read.invalidChars);
+        QCOMPARE(serializeLv3Document(document), bytes);
+    }
+
     void shortAndEmptyLines_data()
     {
         QTest::addColumn<QString>("line");
