@@ -62,6 +62,15 @@ struct LineChecker
     {
         if (record.line.badBytes > 0)
             add(CodeCell, Severity::Error, badBytesText(encoding, record.line.badBytes));
+        const RecordScan scan = scanRecordLine(record.line.text);
+        if (scan.overflow) {
+            add(qMin(scan.fieldCount, int(RestCell)), Severity::Error,
+                QStringLiteral("a \"|\" stands at character %1 of the line, past %2: the "
+                               "simulator stops reading the file here (error 6, Overflow), so "
+                               "no record from this line on is shown")
+                    .arg(scan.scannedChars)
+                    .arg(MaxFieldStart - 1));
+        }
         if (record.terminated == 0) {
             if (!record.line.text.trimmed().isEmpty()) {
                 add(CodeCell, Severity::Warning,

@@ -94,6 +94,15 @@ private Q_SLOTS:
         QTest::newRow("too wide on a page")
             << records("1|甲#經東區海底隧道#|乙|E|W|1|\r\n")
             << QStringList{"5:warning:page 2 of the Chinese X text"};
+        // A "|" at character 32,767 or later stops the simulator's read.
+        const auto barAt = [&](int position) {
+            const QString start = QStringLiteral("1|甲|乙|E|W|1|");
+            return records(start + QString(position - 1 - start.size(), u'x') +
+                           QStringLiteral("|\r\n2|甲|乙|E|W|2|\r\n"));
+        };
+        QTest::newRow("bar at character 32766") << barAt(32766) << QStringList{};
+        QTest::newRow("bar at character 32767")
+            << barAt(32767) << QStringList{"5:error:error 6, Overflow"};
         QTest::newRow("wide line after ^T fits")
             << records("1|甲^T|乙|Tsuen Wan West Station|W|1|\r\n") << QStringList{};
     }
