@@ -17,6 +17,9 @@ QList<std::pair<int, int>> runsOf(const QList<int> &rows)
     return runs;
 }
 
+// More runs than this are taken and put back in one pass.
+constexpr qsizetype RunsOneByOne = 16;
+
 } // namespace
 
 SetRecordCommand::SetRecordCommand(RecordModel *model, int row, const Lv3Record &after,
@@ -91,6 +94,10 @@ RemoveRecordsCommand::RemoveRecordsCommand(RecordModel *model, const QList<int> 
 void RemoveRecordsCommand::redo()
 {
     const QList<std::pair<int, int>> runs = runsOf(rows);
+    if (runs.size() > RunsOneByOne) {
+        model->takeScatteredRecords(rows);
+        return;
+    }
     // From the end, so the rows before each run keep their places.
     for (auto run = runs.crbegin(); run != runs.crend(); ++run)
         model->takeRecords(run->first, run->second);
@@ -98,8 +105,13 @@ void RemoveRecordsCommand::redo()
 
 void RemoveRecordsCommand::undo()
 {
+    const QList<std::pair<int, int>> runs = runsOf(rows);
+    if (runs.size() > RunsOneByOne) {
+        model->putScatteredRecords(rows, records);
+        return;
+    }
     qsizetype taken = 0;
-    for (const auto &[first, count] : runsOf(rows)) {
+    for (const auto &[first, count] : runs) {
         model->putRecords(first, records.mid(taken, count));
         taken += count;
     }

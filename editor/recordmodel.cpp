@@ -220,6 +220,42 @@ void RecordModel::takeRecords(int row, int count)
     Q_EMIT documentChanged();
 }
 
+void RecordModel::takeScatteredRecords(const QList<int> &rows)
+{
+    beginResetModel();
+    QList<Lv3Record> kept;
+    kept.reserve(doc.records.size() - rows.size());
+    qsizetype next = 0;
+    for (qsizetype r = 0; r < doc.records.size(); ++r) {
+        if (next < rows.size() && rows[next] == r)
+            ++next;
+        else
+            kept.append(std::move(doc.records[r]));
+    }
+    doc.records = std::move(kept);
+    endResetModel();
+    Q_EMIT documentChanged();
+}
+
+void RecordModel::putScatteredRecords(const QList<int> &rows, const QList<Lv3Record> &records)
+{
+    beginResetModel();
+    QList<Lv3Record> all;
+    const qsizetype total = doc.records.size() + records.size();
+    all.reserve(total);
+    qsizetype next = 0;
+    qsizetype old = 0;
+    for (qsizetype r = 0; r < total; ++r) {
+        if (next < rows.size() && rows[next] == r)
+            all.append(records[next++]);
+        else
+            all.append(std::move(doc.records[old++]));
+    }
+    doc.records = std::move(all);
+    endResetModel();
+    Q_EMIT documentChanged();
+}
+
 void RecordModel::swapRecords(int row)
 {
     // Row + 1 moves above row: views keep their selection on the records.

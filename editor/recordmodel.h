@@ -48,6 +48,11 @@ public:
     void putHeaderLine(int index, const Lv3Line &line);
     void putRecords(int row, const QList<Lv3Record> &records);
     void takeRecords(int row, int count);
+    // Rows in many runs (ascending, each once) taken out or put back in one
+    // pass, the views reset once: run by run each would cost a pass over the
+    // whole table, and a filtered selection of a large file has thousands.
+    void takeScatteredRecords(const QList<int> &rows);
+    void putScatteredRecords(const QList<int> &rows, const QList<Lv3Record> &records);
     void swapRecords(int row); // row and row + 1
 
     static QString cellName(int cell);    // 代號 ... 其他欄位

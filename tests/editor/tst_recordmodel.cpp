@@ -249,6 +249,33 @@ private Q_SLOTS:
         QCOMPARE(model.undoStack()->index(), 0);
     }
 
+    // Rows far apart (a filtered selection of a large file) go and come
+    // back in one change, not one per run: run by run, each a pass over the
+    // table, the window stood still for seconds on tens of thousands.
+    void scatteredRowsInOnePass()
+    {
+        QString text = QStringLiteral("t\r\na\r\nc\r\nv\r\n");
+        for (int i = 0; i < 300; ++i)
+            text += QStringLiteral("%1|甲|乙|E|W|%1|\r\n").arg(i);
+        const QByteArray bytes = big5(text);
+        model.setDocument(parseLv3Document(bytes));
+        QList<int> odd;
+        for (int i = 1; i < 300; i += 2)
+            odd << i;
+        QSignalSpy changed(&model, &RecordModel::documentChanged);
+        model.removeRecords(odd);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.rowCount(), 150);
+        QCOMPARE(codes(model).mid(0, 3), QStringList({"0", "2", "4"}));
+        QCOMPARE(codes(model).last(), "298");
+        model.undoStack()->undo();
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(bytesOf(model), bytes);
+        model.undoStack()->redo();
+        QCOMPARE(model.rowCount(), 150);
+        QCOMPARE(codes(model).last(), "298");
+    }
+
     void signalsOfChange()
     {
         QSignalSpy changed(&model, &RecordModel::documentChanged);
