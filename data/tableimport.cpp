@@ -94,6 +94,7 @@ QList<TableRow> parseTable(const QString &text)
 std::optional<QList<ColumnTarget>> parseColumnList(const QString &list, QString *error)
 {
     QList<ColumnTarget> columns;
+    QList<int> named; // a field two columns fill would keep only the last one's text
     for (const QString &column : list.split(u',')) {
         ColumnTarget target;
         if (column != u"skip") {
@@ -111,7 +112,16 @@ std::optional<QList<ColumnTarget>> parseColumnList(const QString &list, QString 
                     }
                     return std::nullopt;
                 }
+                if (named.contains(cell)) {
+                    if (error) {
+                        *error = QStringLiteral("\"%1\" is named for two columns: one of them "
+                                                "would be lost")
+                                     .arg(name);
+                    }
+                    return std::nullopt;
+                }
                 target.append(cell);
+                named.append(cell);
             }
         }
         columns.append(target);

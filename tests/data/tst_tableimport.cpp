@@ -58,6 +58,8 @@ private Q_SLOTS:
         QTest::newRow("joined and skipped") << "code+route,skip,cx" << true << "code+route,skip,cx";
         QTest::newRow("unknown name") << "code,chinese" << false << "";
         QTest::newRow("same name twice in a join") << "code+code" << false << "";
+        QTest::newRow("same name in two columns") << "code,cx,route,cx" << false << "";
+        QTest::newRow("joined name in another column") << "code+route,route" << false << "";
         QTest::newRow("empty name") << "code,,cx" << false << "";
         QTest::newRow("three joined") << "code+route+cx" << true << "code+route+cx";
     }
