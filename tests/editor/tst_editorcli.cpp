@@ -91,7 +91,7 @@ private Q_SLOTS:
             << QStringList{"error", "-"} << 2 << QStringList{"error.lv3:6: error: "};
         QTest::newRow("a directory") << QStringList{"dir"} << 2 << QStringList{};
         QTest::newRow("binary") << QStringList{"binary"} << 1
-                                << QStringList{"binary.lv3:1: error: 1 byte(s) are not Big5-HKSCS",
+                                << QStringList{"binary.lv3:1: error: 2 byte(s) are not Big5-HKSCS",
                                                "binary.lv3:2: error: the file ends within"};
     }
 
