@@ -43,7 +43,10 @@ Lv3Line newLine(const QString &text)
 
 QList<TableRow> parseTable(const QString &text)
 {
-    const qsizetype firstEnd = text.indexOf(u'\n');
+    qsizetype firstEnd = text.indexOf(u'\n');
+    const qsizetype firstCr = text.indexOf(u'\r');
+    if (firstCr >= 0 && (firstEnd < 0 || firstCr < firstEnd))
+        firstEnd = firstCr;
     const QChar separator =
         QStringView(text).first(firstEnd < 0 ? text.size() : firstEnd).contains(u'\t') ? u'\t'
                                                                                        : u',';
@@ -80,8 +83,12 @@ QList<TableRow> parseTable(const QString &text)
         } else if (c == u'\n') {
             ++line;
             endRow();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            continue; // the end of a CR LF line
+        } else if (c == u'\r') {
+            // The end of a CR LF line comes with its LF; a lone CR ends one.
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                continue;
+            ++line;
+            endRow();
         } else {
             field += c;
         }

@@ -13,7 +13,8 @@
 
 // The rows of a table: tab-separated when its first line holds a tab,
 // comma-separated otherwise, fields quoted with '"' as spreadsheets write
-// them ('""' inside quotes is one '"'; quoted fields may span lines). Each
+// them ('""' inside quotes is one '"'; quoted fields may span lines). Lines
+// end with LF, CR LF or a lone CR. Each
 // row keeps the 1-based line it starts on.
 struct TableRow
 {

@@ -740,6 +740,7 @@ void frmEditor::fitFonts()
     }
     QList<std::pair<int, Lv3Record>> fitted;
     QStringList leftAlone;
+    QStringList screened;
     QStringList tooWide;
     for (int row : rows) {
         const FitResult result = fitRecord(model.document().records[row], width);
@@ -752,6 +753,8 @@ void frmEditor::fitFonts()
                                       .arg(destinationName(cell));
             if (outcome == FitOutcome::HasLayoutCodes)
                 leftAlone << where;
+            else if (outcome == FitOutcome::Screened)
+                screened << where;
             else if (outcome == FitOutcome::FittedTooWide)
                 tooWide << where;
         }
@@ -764,10 +767,17 @@ void frmEditor::fitFonts()
         text += QStringLiteral("\n\n以下太闊，但中文文字已有版面代碼，沒有更改：\n") +
                 leftAlone.join(u'\n');
     }
+    if (!screened.isEmpty()) {
+        text +=
+            QStringLiteral(
+                "\n\n以下太闊，但中文文字含有過濾字詞（加上的字型組合也會被過濾），沒有更改：\n") +
+            screened.join(u'\n');
+    }
     if (!tooWide.isEmpty())
         text +=
             QStringLiteral("\n\n以下用最小的字型仍然太闊，請縮短文字：\n") + tooWide.join(u'\n');
-    tell(leftAlone.isEmpty() && tooWide.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+    tell(leftAlone.isEmpty() && screened.isEmpty() && tooWide.isEmpty() ? QMessageBox::Information
+                                                                        : QMessageBox::Warning,
          text);
 }
 

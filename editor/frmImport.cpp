@@ -87,6 +87,11 @@ frmImport::frmImport(QWidget *parent) : QDialog(parent)
     layout->addWidget(tblRows, 1);
     layout->addWidget(new QLabel(QStringLiteral("每一欄填入："), this));
     layout->addLayout(columnsLayout);
+    lblMapping = new QLabel(this);
+    lblMapping->setObjectName(QStringLiteral("lblMapping"));
+    lblMapping->setPalette(red);
+    lblMapping->hide();
+    layout->addWidget(lblMapping);
     layout->addLayout(form);
     layout->addWidget(buttons);
 
@@ -164,6 +169,7 @@ void frmImport::showRows()
             box->addItem(QString::fromUtf16(name));
         box->setCurrentIndex(column < RecordFieldCount ? column + 1 : 0);
         columnsLayout->addWidget(box, column / 4, column % 4);
+        connect(box, &QComboBox::currentIndexChanged, this, &frmImport::checkMapping);
         cboColumns.append(box);
     }
 
@@ -189,7 +195,32 @@ void frmImport::showRows()
             tblRows->setItem(int(r), c, new QTableWidgetItem(row.fields[c]));
     }
     tblRows->setVerticalHeaderLabels(lines);
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(shown > 0);
+    rowsShown = shown;
+    checkMapping();
+}
+
+QString frmImport::mappingError() const
+{
+    // A field filled from two columns would keep only the last one's text.
+    QList<int> filled;
+    for (const ColumnTarget &target : options().columns) {
+        for (int cell : target) {
+            if (filled.contains(cell)) {
+                return QStringLiteral("有兩欄都填入「%1」：其中一欄的文字會遺失。")
+                    .arg(QString::fromUtf16(TargetNames[cell + 1]));
+            }
+            filled << cell;
+        }
+    }
+    return {};
+}
+
+void frmImport::checkMapping()
+{
+    const QString error = mappingError();
+    lblMapping->setText(error);
+    lblMapping->setVisible(!error.isEmpty());
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(rowsShown > 0 && error.isEmpty());
 }
 
 ImportOptions frmImport::options() const

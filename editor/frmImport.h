@@ -35,13 +35,18 @@ public:
     void setTitle(const QString &title);
 
     QString error() const; // why the last file could not be read; empty when it could
+    // Why the chosen columns cannot be imported (two fill the same field);
+    // empty when they can. The import button waits until it is empty.
+    QString mappingError() const;
 
 private:
     void browse();
     void showRows();
+    void checkMapping();
 
     QLineEdit *txtFile;
     QLabel *lblError;
+    QLabel *lblMapping;
     QTableWidget *tblRows;
     QGridLayout *columnsLayout;
     QCheckBox *chkHeader;
@@ -49,4 +54,5 @@ private:
     QDialogButtonBox *buttons;
     QList<QComboBox *> cboColumns;
     QList<TableRow> tableRows;
+    qsizetype rowsShown = 0;
 };

@@ -33,6 +33,8 @@ private Q_SLOTS:
                                       << QList<qsizetype>{1} << QList<QStringList>{{"", "", ""}};
         QTest::newRow("unclosed quote")
             << "1,\"open" << QList<qsizetype>{1} << QList<QStringList>{{"1", "open"}};
+        QTest::newRow("lone CR line ends") << "1\ta\r2\tb\r" << QList<qsizetype>{1, 2}
+                                           << QList<QStringList>{{"1", "a"}, {"2", "b"}};
         QTest::newRow("nothing") << "" << QList<qsizetype>{} << QList<QStringList>{};
     }
 

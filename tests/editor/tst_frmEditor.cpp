@@ -12,9 +12,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QStringEncoder>
@@ -517,10 +519,11 @@ private Q_SLOTS:
     void fitsFonts()
     {
         Editor editor;
-        editor.open(
-            big5(Header + Records +
-                 QStringLiteral("40|荃灣西站經葵涌道|樂華|Tsuen Wan West|Lok Wah|40|\r\n"
-                                "41|荃灣西站經葵涌道及青山公路^D|樂華|Tsuen Wan|Lok Wah|41|\r\n")));
+        editor.open(big5(
+            Header + Records +
+            QStringLiteral("40|荃灣西站經葵涌道|樂華|Tsuen Wan West|Lok Wah|40|\r\n"
+                           "41|荃灣西站經葵涌道及青山公路^D|樂華|Tsuen Wan|Lok Wah|41|\r\n"
+                           "42|屌荃灣|樂華|Tsuen Wan West Station Bus Terminus|Lok Wah|42|\r\n")));
         QVERIFY(hasWidthWarning(editor.window->checks()->findings(), 4));
         QVERIFY(hasWidthWarning(editor.window->checks()->findings(), 5));
         const int steps = editor.model().undoStack()->index();
@@ -537,6 +540,10 @@ private Q_SLOTS:
         QVERIFY2(editor.messages.first().startsWith(QStringLiteral("1 筆記錄")),
                  qPrintable(editor.messages.first()));
         QVERIFY(editor.messages.first().contains(QStringLiteral("第 10 行（目的地 X）")));
+        // A screened Chinese text would screen its group away: left, and named.
+        QCOMPARE(editor.model().document().records[6].cells[ChineseXCell], "屌荃灣");
+        QVERIFY(editor.messages.first().contains(QStringLiteral("過濾字詞")));
+        QVERIFY(editor.messages.first().contains(QStringLiteral("第 11 行（目的地 X）")));
 
         editor.action("mnuUndo")->trigger();
         editor.window->runChecks();
@@ -639,6 +646,16 @@ private Q_SLOTS:
         QVERIFY(dialog.loadFile(table));
         QCOMPARE(dialog.columnCount(), 5);
         dialog.setColumn(0, {CodeCell, RouteCell});
+        // Two columns for one field would lose one of them: not importable.
+        QPushButton *importButton =
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QVERIFY(dialog.mappingError().isEmpty());
+        QVERIFY(importButton->isEnabled());
+        dialog.setColumn(2, {ChineseXCell});
+        QVERIFY(dialog.mappingError().contains(QStringLiteral("中文 X")));
+        QVERIFY(!importButton->isEnabled());
+        dialog.setColumn(2, {ChineseYCell});
+        QVERIFY(importButton->isEnabled());
         const ImportOptions options = dialog.options();
         QCOMPARE(columnListText(options.columns), "code+route,cx,cy,ex,ey");
         QVERIFY(options.header);
