@@ -50,6 +50,11 @@ QList<TableRow> parseTable(const QString &text)
     const QChar separator =
         QStringView(text).first(firstEnd < 0 ? text.size() : firstEnd).contains(u'\t') ? u'\t'
                                                                                        : u',';
+    return parseDelimited(text, separator);
+}
+
+QList<TableRow> parseDelimited(const QString &text, QChar separator)
+{
     QList<TableRow> rows;
     TableRow row{1, {}};
     QString field;

@@ -22,6 +22,9 @@ struct TableRow
     QStringList fields;
 };
 QList<TableRow> parseTable(const QString &text);
+// The same with the separator given (a clipboard's rows are tab-separated
+// even when they have one column).
+QList<TableRow> parseDelimited(const QString &text, QChar separator);
 
 // What an input column fills: nothing, or one or two record cells.
 using ColumnTarget = QList<int>; // RecordCell values; empty: skipped

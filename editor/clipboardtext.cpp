@@ -1,5 +1,7 @@
 #include "editor/clipboardtext.h"
 
+#include "data/tableimport.h"
+
 #include <QStringList>
 
 namespace {
@@ -12,58 +14,6 @@ QString quotedCell(const QString &cell)
     QString text = cell;
     text.replace(u'"', QStringLiteral("\"\""));
     return u'"' + text + u'"';
-}
-
-// The rows of a tab-separated text, each a list of cells. Quotes open a
-// cell only at its start, as spreadsheets write them; a line end inside
-// quotes stays in the cell.
-QList<QStringList> tsvRows(const QString &text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    bool any = false; // the row has begun
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cell += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-            continue;
-        }
-        if (c == u'"' && cell.isEmpty()) {
-            quoted = true;
-            any = true;
-        } else if (c == u'\t') {
-            row << cell;
-            cell.clear();
-            any = true;
-        } else if (c == u'\n' || c == u'\r') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            if (any) { // a line with nothing on it is no row
-                row << cell;
-                rows << row;
-            }
-            row.clear();
-            cell.clear();
-            any = false;
-        } else {
-            cell += c;
-            any = true;
-        }
-    }
-    if (any) {
-        row << cell;
-        rows << row;
-    }
-    return rows;
 }
 
 } // namespace
@@ -85,9 +35,11 @@ QString recordsToTsv(const QList<Lv3Record> &records)
 PastedRecords recordsFromTsv(const QString &text)
 {
     PastedRecords pasted;
-    const QList<QStringList> rows = tsvRows(text);
+    // Quotes open a cell only at its start, as spreadsheets write them; a
+    // line end inside quotes stays in the cell.
+    const QList<TableRow> rows = parseDelimited(text, u'\t');
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QStringList &row = rows[r];
+        const QStringList &row = rows[r].fields;
         std::array<QString, RecordCellCount> cells;
         for (qsizetype c = 0; c < row.size(); ++c) {
             const int cell = int(qMin<qsizetype>(c, RestCell));
