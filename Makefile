@@ -42,23 +42,21 @@ sanitize: deps
 # checks and font fitting, the table import and the remote-control message
 # parser, from the seed corpora kept in fuzz/; a crash, a hang or a leak
 # fails them.
+# One bounded run: $(call fuzz_run,TARGET,CORPUS) with seeds from fuzz/CORPUS.
+fuzz_run = ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
+	  $(FUZZ_DIR)/$(1) -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/$(1)_corpus fuzz/$(2)
+
 fuzz: deps
 	@cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
-	rm -rf $(FUZZ_DIR)/corpus $(FUZZ_DIR)/remote_corpus $(FUZZ_DIR)/edit_corpus $(FUZZ_DIR)/import_corpus
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/remote_corpus $(FUZZ_DIR)/edit_corpus $(FUZZ_DIR)/import_corpus
-	ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
-	  $(FUZZ_DIR)/lv3_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus fuzz/corpus
-	ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
-	  $(FUZZ_DIR)/edit_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/edit_corpus fuzz/corpus
-	ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
-	  $(FUZZ_DIR)/import_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/import_corpus fuzz/import_corpus
-	ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
-	  $(FUZZ_DIR)/remote_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/remote_corpus fuzz/remote_corpus
+	rm -rf $(FUZZ_DIR)/*_corpus
+	mkdir -p $(FUZZ_DIR)/lv3_fuzz_corpus $(FUZZ_DIR)/edit_fuzz_corpus \
+	  $(FUZZ_DIR)/import_fuzz_corpus $(FUZZ_DIR)/remote_fuzz_corpus
+	$(call fuzz_run,lv3_fuzz,corpus)
+	$(call fuzz_run,edit_fuzz,corpus)
+	$(call fuzz_run,import_fuzz,import_corpus)
+	$(call fuzz_run,remote_fuzz,remote_corpus)
 
 # The Debian package, in build/.
 package: build

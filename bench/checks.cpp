@@ -3,6 +3,7 @@
 // fonts, and write the file back.
 //
 //   bench_checks [records]   (default 100000)
+#include "bench/routedata.h"
 #include "data/fontfit.h"
 #include "data/lv3checks.h"
 #include "data/lv3document.h"
@@ -17,35 +18,6 @@
 #include <cstdlib>
 
 namespace {
-
-QByteArray generate(int records)
-{
-    const QString places[] = {
-        QStringLiteral("尖沙咀碼頭"),   QStringLiteral("竹園邨"),
-        QStringLiteral("觀塘(裕民坊)"), QStringLiteral("堅尼地城"),
-        QStringLiteral("沙田市中心"),   QStringLiteral("九龍塘站^M"),
-        QStringLiteral("大埔墟站^K^D"), QStringLiteral("荃灣#經葵涌#"),
-    };
-    const QString english[] = {
-        QStringLiteral("Star Ferry"),
-        QStringLiteral("Chuk Yuen Estate"),
-        QStringLiteral("Kwun Tong (Yue Man Square)"),
-        QStringLiteral("Kennedy Town"),
-        QStringLiteral("Sha Tin Town Centre"),
-        QStringLiteral("Kowloon Tong Station"),
-        QStringLiteral("Tai Po Market Station"),
-        QStringLiteral("Tsuen Wan#Via Kwai Chung#"),
-    };
-    QString text = QStringLiteral("基準測試\r\nLumivane\r\n(C) 2026\r\n1.0\r\n");
-    for (int i = 0; i < records; ++i) {
-        text += QStringLiteral("%1|%2|%3|%4|%5|%6|\r\n")
-                    .arg(i)
-                    .arg(places[i % 8], places[(i + 3) % 8], english[i % 8], english[(i + 3) % 8])
-                    .arg(i % 1000);
-    }
-    QStringEncoder encoder("Big5-HKSCS");
-    return encoder.encode(text);
-}
 
 double median3(const std::function<void()> &work)
 {
@@ -68,7 +40,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     registerFontSubstitutes();
     const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const QByteArray bytes = generate(records);
+    const QByteArray bytes = generateRouteData(records);
 
     Lv3Document document;
     const double parse = median3([&] { document = parseLv3Document(bytes); });

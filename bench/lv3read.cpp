@@ -2,6 +2,7 @@
 // with QStringDecoder alone, and how much memory it holds at its peak.
 //
 //   bench_lv3read [records]   (default 100000)
+#include "bench/routedata.h"
 #include "data/lv3reader.h"
 
 #include <QElapsedTimer>
@@ -15,35 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-QByteArray generate(int records)
-{
-    const QString places[] = {
-        QString::fromUtf8("尖沙咀碼頭"),   QString::fromUtf8("竹園邨"),
-        QString::fromUtf8("觀塘(裕民坊)"), QString::fromUtf8("堅尼地城"),
-        QString::fromUtf8("沙田市中心"),   QString::fromUtf8("九龍塘站^M"),
-        QString::fromUtf8("大埔墟站^K^D"), QString::fromUtf8("荃灣#經葵涌#"),
-    };
-    const QString english[] = {
-        "Star Ferry",
-        "Chuk Yuen Estate",
-        "Kwun Tong (Yue Man Square)",
-        "Kennedy Town",
-        "Sha Tin Town Centre",
-        "Kowloon Tong Station",
-        "Tai Po Market Station",
-        "Tsuen Wan#Via Kwai Chung#",
-    };
-    QString text = QString::fromUtf8("基準測試\r\nLumivane\r\n(C) 2026\r\n1.0\r\n");
-    for (int i = 0; i < records; ++i) {
-        text += QStringLiteral("%1|%2|%3|%4|%5|%6|\r\n")
-                    .arg(i)
-                    .arg(places[i % 8], places[(i + 3) % 8], english[i % 8], english[(i + 3) % 8])
-                    .arg(i % 1000);
-    }
-    QStringEncoder encoder("Big5-HKSCS");
-    return encoder.encode(text);
-}
 
 void resetPeakRss()
 {
@@ -82,7 +54,7 @@ int main(int argc, char **argv)
     const QString path = dir.filePath("bench.lv3");
     qint64 decodedBytes = 0;
     {
-        const QByteArray bytes = generate(records);
+        const QByteArray bytes = generateRouteData(records);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 1;
