@@ -4,6 +4,18 @@
 
 namespace {
 
+// Why a value cannot be taken as one, naming the option and the first
+// character at fault; empty when it can.
+QString notOneLine(const QString &option, const QString &value)
+{
+    const std::optional<char32_t> c = notOneLineIn(value);
+    if (!c)
+        return {};
+    const QString hex = QString::number(uint(*c), 16).toUpper().rightJustified(4, u'0');
+    return QStringLiteral("the %1 value holds the control character U+%2; nothing done")
+        .arg(option, hex);
+}
+
 // The options after "--render CODE": each takes a value, as "--name value"
 // or "--name=value"; anything else is an error, since nothing would be
 // drawn as asked.
@@ -20,6 +32,8 @@ CommandLine parseRender(const QStringList &args, qsizetype i)
         return fail(QStringLiteral("--render needs a destination code"));
     RenderRequest &request = result.render;
     request.code = args[i++];
+    if (const QString why = notOneLine(QStringLiteral("--render"), request.code); !why.isEmpty())
+        return fail(why);
     for (; i < args.size(); ++i) {
         QString name = args[i];
         QString value;
@@ -90,6 +104,7 @@ CommandLine parseCommandLine(const QStringList &argumentsAfterProgram)
         if (arg == u"--code" || arg.startsWith(u"--code=") || arg == u"--file" ||
             arg.startsWith(u"--file=")) {
             const bool code = arg.startsWith(u"--code");
+            const QString option = code ? QStringLiteral("--code") : QStringLiteral("--file");
             constexpr qsizetype name = 6; // "--code" and "--file"
             QString value;
             if (arg.size() > name)
@@ -97,10 +112,15 @@ CommandLine parseCommandLine(const QStringList &argumentsAfterProgram)
             else if (i + 1 < args.size())
                 value = args[++i];
             if (value.isEmpty()) {
-                result.warnings << QStringLiteral("%1 needs a value; ignored")
-                                       .arg(code ? QStringLiteral("--code")
-                                                 : QStringLiteral("--file"));
+                result.warnings << QStringLiteral("%1 needs a value; ignored").arg(option);
                 continue;
+            }
+            if (const QString why = notOneLine(option, value); !why.isEmpty()) {
+                // Sent on, the rest of the value would read as a request of its own.
+                result.action = CommandLine::Action::Fail;
+                result.error = why;
+                result.failStatus = 1;
+                return result;
             }
             (code ? result.remote.code : result.remote.file) = value;
             continue;

@@ -42,6 +42,7 @@ struct CommandLine
     RemoteRequest remote; // --file PATH, --code CODE: for the running copy, or this one
 
     QString error;
+    int failStatus = 2; // the exit status of Fail
 };
 
 CommandLine parseCommandLine(const QStringList &argumentsAfterProgram);

@@ -74,7 +74,7 @@ int runLumivane(int argc, char **argv)
         }
         if (commandLine.action == CommandLine::Action::Fail) {
             std::fprintf(stderr, "lumivane: %s\n", qPrintable(commandLine.error));
-            return 2;
+            return commandLine.failStatus;
         }
         if (commandLine.action == CommandLine::Action::Render) {
             // No window and no lock: a render may run beside the simulator,

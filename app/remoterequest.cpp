@@ -7,19 +7,28 @@ namespace {
 
 const QByteArray Greeting = QByteArrayLiteral("LUMIVANE 1");
 
-bool hasControlCharacters(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
-QByteArray encodeRemoteRequest(const RemoteRequest &request)
+std::optional<char32_t> notOneLineIn(const QString &value)
 {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char32_t c = value[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(value[i], value[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(c))
+            return c;
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format)
+            return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> encodeRemoteRequest(const RemoteRequest &request)
+{
+    if (!isOneLineValue(request.file) || !isOneLineValue(request.code))
+        return std::nullopt;
     QByteArray message = Greeting + '\n';
     if (!request.file.isEmpty())
         message += "file " + request.file.toUtf8() + '\n';
@@ -66,7 +75,7 @@ RemoteParse parseRemoteRequest(const QByteArray &message)
         const qsizetype space = line.indexOf(u' ');
         const QString key = line.left(space);
         const QString value = space < 0 ? QString() : line.mid(space + 1);
-        if (value.isEmpty() || hasControlCharacters(value))
+        if (value.isEmpty() || !isOneLineValue(value))
             return refuse("an empty or unprintable value");
         if (key == u"file" && !file) {
             if (!value.startsWith(u'/'))

@@ -25,7 +25,19 @@ struct RemoteRequest
 inline constexpr qsizetype MaxRemoteMessage = 4096;
 inline constexpr qsizetype MaxRemoteCode = 64;
 
-QByteArray encodeRemoteRequest(const RemoteRequest &request);
+// Whether a value can travel as the rest of one line: no control or format
+// character (Unicode Cc and Cf, line breaks among them) and no unpaired
+// surrogate, which UTF-8 cannot carry.
+// The first character that keeps a value from being one line, if any.
+std::optional<char32_t> notOneLineIn(const QString &value);
+inline bool isOneLineValue(const QString &value)
+{
+    return !notOneLineIn(value);
+}
+
+// The message for a request; none when a value is not one line, since its
+// line break would start another line of the request.
+std::optional<QByteArray> encodeRemoteRequest(const RemoteRequest &request);
 
 // Whether a complete message is in the bytes received so far: it ends with
 // an empty line. Anything after that empty line makes the message invalid.

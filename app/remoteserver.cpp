@@ -119,11 +119,14 @@ bool sendRemoteRequest(const QString &path, const RemoteRequest &request, QStrin
             *error = why;
         return false;
     };
+    const std::optional<QByteArray> message = encodeRemoteRequest(request);
+    if (!message)
+        return fail(QStringLiteral("a value holds a control character"));
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(3000))
         return fail(QStringLiteral("cannot reach the running copy (%1)").arg(socket.errorString()));
-    socket.write(encodeRemoteRequest(request));
+    socket.write(*message);
     if (!socket.waitForBytesWritten(3000))
         return fail(
             QStringLiteral("cannot send to the running copy (%1)").arg(socket.errorString()));

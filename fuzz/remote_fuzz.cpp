@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         if (parsed.request->file.isEmpty() && parsed.request->code.isEmpty())
             std::abort();
-        if (parseRemoteRequest(encodeRemoteRequest(*parsed.request)).request != parsed.request)
+        const std::optional<QByteArray> again = encodeRemoteRequest(*parsed.request);
+        if (!again || parseRemoteRequest(*again).request != parsed.request)
             std::abort();
     } else if (parsed.error.isEmpty()) {
         std::abort();

@@ -7,11 +7,10 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
-LayerCache::LayerCache(QWidget *signLayer) : QWidget(signLayer->parentWidget()), layer(signLayer)
+LayerCache::LayerCache(QWidget *signLayer)
+    : SignOverlay(signLayer->parentWidget()), layer(signLayer)
 {
     setObjectName(signLayer->objectName() + QStringLiteral("Cache"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     // It grows and shrinks with its layer from the left edge: only the
     // strip uncovered needs drawing.
     setAttribute(Qt::WA_StaticContents);
@@ -32,6 +31,7 @@ void LayerCache::watchParts()
 
 bool LayerCache::eventFilter(QObject *watched, QEvent *event)
 {
+    SignOverlay::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
@@ -80,13 +80,14 @@ void LayerCache::follow()
         raise();
 }
 
+// Everything the picture is drawn from but the layer's width, which only
+// decides how much of it shows.
 size_t LayerCache::contentNow() const
 {
-    size_t now = 0;
-    for (const PartState &s : partStates(*layer)) {
-        now = qHashMulti(now, s.area.x(), s.area.y(), s.area.width(), s.area.height(), s.shown,
-                         s.stacking, s.text, s.font.key(), s.colour, s.fill, s.pixmap);
-    }
+    const auto *shape = qobject_cast<const Shape *>(layer.data());
+    size_t now = qHash(shape ? shape->fill().rgba() : 0u);
+    for (const PartState &s : partStates(*layer))
+        now = lookKey(s, qHashMulti(now, s.area.x(), s.area.y(), s.area.width(), s.area.height()));
     return now;
 }
 
@@ -117,6 +118,7 @@ void LayerCache::paintEvent(QPaintEvent *event)
 {
     if (!layer)
         return;
+    watchWindow();
     QPainter painter(this);
     // Device pixels per pixel: the screen's density, an export's scale or
     // the full-screen copy's.

@@ -17,11 +17,9 @@ const QColor UnlitDot(46, 36, 12);
 } // namespace
 
 LedMatrix::LedMatrix(const QList<QWidget *> &signLayers, const QRect &module, QWidget *sign)
-    : QWidget(sign)
+    : SignOverlay(sign)
 {
     setObjectName(QStringLiteral("ledMatrix"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(module);
     for (QWidget *layer : signLayers)
         layers << layer;
@@ -50,8 +48,7 @@ size_t contentWithoutBars(const QWidget &layer)
     for (const PartState &s : partStates(layer)) {
         if (isBar(s.part) || !s.shown)
             continue;
-        key = qHashMulti(key, s.area.x(), s.area.y(), s.area.width(), s.area.height(), s.text,
-                         s.font.key(), s.colour, s.pixmap);
+        key = lookKey(s, qHashMulti(key, s.area.x(), s.area.y(), s.area.width(), s.area.height()));
     }
     return key;
 }
@@ -258,6 +255,7 @@ const QPixmap &LedMatrix::sprite(QRgb colour, qreal scale)
 
 void LedMatrix::paintEvent(QPaintEvent *event)
 {
+    watchWindow();
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
     // Device pixels per logical pixel: the screen's density and any scale

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "signs/signoverlay.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
-#include <QWidget>
 
 #include <vector>
 
@@ -16,7 +17,7 @@
 // pixel wide still lights its dots; unlit dots are drawn dim, as on a real
 // module. The cells line up with the dot grid of the classic look: cell
 // (i, j) holds the layer pixel (2i, 2j), the one the grid lets through.
-class LedMatrix : public QWidget
+class LedMatrix : public SignOverlay
 {
     Q_OBJECT
 
@@ -34,6 +35,8 @@ public:
     // Which cells of the given cell rectangle are lit, and in what colour
     // (invalid: unlit), as the content of the layers stands now.
     QList<QColor> litCells(const QRect &cells) const;
+    // Drops what was measured: the next paint measures the layers anew.
+    void forget() { measured.clear(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -9,8 +9,15 @@
 bool PartState::looksLike(const PartState &other) const
 {
     return area == other.area && shown == other.shown && stacking == other.stacking &&
-           text == other.text && font == other.font && colour == other.colour &&
-           fill == other.fill && pixmap == other.pixmap;
+           text == other.text && font == other.font && alignment == other.alignment &&
+           colour == other.colour && background == other.background && fill == other.fill &&
+           border == other.border && pixmap == other.pixmap;
+}
+
+size_t lookKey(const PartState &s, size_t seed)
+{
+    return qHashMulti(seed, s.shown, s.stacking, s.text, s.font.key(), s.alignment, s.colour,
+                      s.background, s.fill, s.border, s.pixmap);
 }
 
 QList<PartState> partStates(const QWidget &widget)
@@ -23,12 +30,16 @@ QList<PartState> partStates(const QWidget &widget)
         state.shown = part->isVisibleTo(&widget);
         state.stacking = part->parent()->children().indexOf(part);
         state.colour = part->palette().color(QPalette::WindowText).rgba();
+        if (part->autoFillBackground())
+            state.background = part->palette().color(QPalette::Window).rgba();
         if (const auto *label = qobject_cast<const QLabel *>(part)) {
             state.text = label->text();
             state.font = label->font();
+            state.alignment = int(label->alignment());
             state.pixmap = label->pixmap().cacheKey();
         } else if (const auto *shape = qobject_cast<const Shape *>(part)) {
-            state.fill = shape->fill().rgba() ^ shape->border().rgba();
+            state.fill = shape->fill().rgba();
+            state.border = shape->border().rgba();
         }
         states << state;
     }
@@ -59,14 +70,4 @@ QRegion changedArea(const QList<PartState> &before, const QList<PartState> &afte
     for (const QRect &r : changed)
         grown += r.adjusted(-margin, -margin, margin, margin);
     return grown;
-}
-
-size_t contentKey(const QWidget &widget)
-{
-    size_t key = 0;
-    for (const PartState &s : partStates(widget)) {
-        key = qHashMulti(key, s.area.x(), s.area.y(), s.area.width(), s.area.height(), s.shown,
-                         s.stacking, s.text, s.font.key(), s.colour, s.fill, s.pixmap);
-    }
-    return key;
 }

@@ -10,9 +10,10 @@
 class QWidget;
 
 // What one part of a sign (a layer, a label, a bar, a grid) looks like:
-// where it is, whether it shows, and what it draws. Comparing the states
-// of a sign's parts before and after a tick tells what needs drawing again,
-// without drawing anything.
+// where it is, whether it shows, and everything it draws with. Comparing
+// the states of a sign's parts before and after a change tells what needs
+// drawing again, without drawing anything; a picture kept of parts is
+// keyed by their states.
 struct PartState
 {
     QWidget *part = nullptr;
@@ -20,13 +21,19 @@ struct PartState
     bool shown = false;
     QString text;
     QFont font;
-    QRgb colour = 0;
-    QRgb fill = 0;
+    int alignment = 0;
+    QRgb colour = 0;     // text
+    QRgb background = 0; // filled behind a label's text; 0: none
+    QRgb fill = 0;       // a shape's
+    QRgb border = 0;
     qint64 pixmap = 0;
     qsizetype stacking = 0; // among its siblings, bottom first
 
     bool looksLike(const PartState &other) const;
 };
+
+// Hashes all of a state but the part's address and its place.
+size_t lookKey(const PartState &state, size_t seed = 0);
 
 // Every part inside the widget, in a fixed order.
 QList<PartState> partStates(const QWidget &widget);
@@ -36,6 +43,3 @@ QList<PartState> partStates(const QWidget &widget);
 // A part that only grew or shrank from its top left corner (a layer being
 // wiped in) changes only the strip between its two sizes.
 QRegion changedArea(const QList<PartState> &before, const QList<PartState> &after, int margin);
-
-// A key that changes whenever anything inside the widget changes its look.
-size_t contentKey(const QWidget &widget);

@@ -130,12 +130,53 @@ private Q_SLOTS:
             QCOMPARE(parsed.request->file, file);
             QCOMPARE(parsed.request->code, code);
             // What a second start sends reads back the same.
-            QCOMPARE(parseRemoteRequest(encodeRemoteRequest(*parsed.request)).request,
-                     parsed.request);
+            const std::optional<QByteArray> again = encodeRemoteRequest(*parsed.request);
+            QVERIFY(again);
+            QCOMPARE(parseRemoteRequest(*again).request, parsed.request);
         } else {
             QVERIFY(!parsed.request);
             QVERIFY2(parsed.error.contains(refusal), qPrintable(parsed.error));
         }
+    }
+
+    // A request sent is either refused by the encoder or read back as it
+    // was: a value can never add a line of its own to the message.
+    void encodeKeepsEveryValueOneLine_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("sendable");
+
+        QTest::newRow("plain") << "/data/x.lv3"
+                               << "12Z" << true;
+        QTest::newRow("line break in a code") << ""
+                                              << "77\nfile /some/other/routes.lv3" << false;
+        QTest::newRow("line break in a file") << "/path/beyond.lv3\ncode 66"
+                                              << "" << false;
+        QTest::newRow("empty line in a file") << "/a.lv3\n\n"
+                                              << "7" << false;
+        QTest::newRow("carriage return") << ""
+                                         << "7\r" << false;
+        QTest::newRow("format character") << "" << QString::fromUtf8("7\u200e") << false;
+        QTest::newRow("format character beyond the BMP")
+            << "" << QString::fromUtf8("7\U000e0001") << false;
+        QTest::newRow("unpaired surrogate") << "" << QString(QChar(0xd800)) + u'7' << false;
+        QTest::newRow("line separator stays in the value")
+            << QString::fromUtf8("/a\u2028b.lv3") << "" << true;
+        QTest::newRow("Chinese and a character beyond the BMP")
+            << QString::fromUtf8("/路線/\U00020000.lv3") << "九" << true;
+    }
+
+    void encodeKeepsEveryValueOneLine()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, code);
+        QFETCH(bool, sendable);
+        const RemoteRequest request{file, code};
+        const std::optional<QByteArray> message = encodeRemoteRequest(request);
+        QCOMPARE(message.has_value(), sendable);
+        if (message)
+            QCOMPARE(parseRemoteRequest(*message).request, std::optional(request));
     }
 
     // The running copy's socket, as a whole simulator serves it: requests
@@ -292,6 +333,29 @@ private Q_SLOTS:
                  shown == u"十二" ? 1 : 0);
     }
 
+    // With no copy running, a value holding a control character ends the
+    // start before any window opens: nothing is stored.
+    void refusedValueAtFirstStart()
+    {
+        QTemporaryDir runtime, config;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+        QProcess first;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("XDG_CONFIG_HOME", config.path());
+        first.setProcessEnvironment(environment);
+        first.start(QStringLiteral(LUMIVANE_BINARY), {"--code", "7\ncode 8"});
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 1);
+        const QStringList errors =
+            QString::fromLocal8Bit(first.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains("--code value holds the control character U+000A"),
+                 qPrintable(errors.first()));
+        QVERIFY(QDir(config.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    }
+
     // A second start hands its request to the running copy and ends: 0
     // when carried out, 1 with the reason on stderr when refused or when
     // the running copy cannot be reached.
@@ -314,6 +378,17 @@ private Q_SLOTS:
                                           << "cannot reach";
         QTest::newRow("nothing asked") << QStringList{} << true << 0 << ""
                                        << "";
+        // A value that would read as two lines is refused before anything
+        // is sent.
+        QTest::newRow("line break in a code")
+            << QStringList{"--code", "77\nfile /some/other/routes.lv3"} << true << 1 << ""
+            << "--code value holds the control character U+000A";
+        QTest::newRow("line break in a file")
+            << QStringList{"--file", "/path/beyond.lv3\ncode 66"} << true << 1 << ""
+            << "--file value holds the control character U+000A";
+        QTest::newRow("format character, joined")
+            << QStringList{QString::fromUtf8("--code=7\u200e")} << true << 1 << ""
+            << "U+200E";
     }
 
     void secondStart()

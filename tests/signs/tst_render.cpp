@@ -552,6 +552,9 @@ private Q_SLOTS:
         QTest::newRow("no code") << QStringList{"--render"} << 2 << "code" << QSize();
         QTest::newRow("command word")
             << QStringList{"--render", "CLOCK", "--out", "OUT/a.png"} << 2 << "CLOCK" << QSize();
+        QTest::newRow("line break in the code")
+            << QStringList{"--render", "12\nfile /x.lv3", "--out", "OUT/a.png"} << 2
+            << "control character U+000A" << QSize();
     }
 
     void renderCommand()
