@@ -7,7 +7,7 @@ ASAN_DIR := build-asan
 FUZZ_DIR := build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps configure build clean format sanitize fuzz package package-check
+.PHONY: run test deps configure build clean format sanitize fuzz package package-check record-looks
 
 run: build
 	./$(BUILD_DIR)/lumivane
@@ -65,6 +65,12 @@ package: build
 # The package unpacked into a throw-away root and checked.
 package-check: package
 	bash tests/install/check-package.sh $(BUILD_DIR)
+
+# The record of how the signs look (tests/signs/looks), made afresh after a
+# deliberate change to their drawing.
+record-looks: build
+	cd $(BUILD_DIR) && LUMIVANE_RECORD_LOOKS=$(CURDIR)/tests/signs/looks QT_QPA_PLATFORM=offscreen \
+	  tests/tst_looks
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

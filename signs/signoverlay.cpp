@@ -33,6 +33,11 @@ bool SignOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void SignOverlay::compareParts()
 {
+    // Hidden, it draws nothing; shown again, it is repainted whole.
+    if (!isVisible()) {
+        seen.clear();
+        return;
+    }
     QList<PartState> now = partStates(*parentWidget());
     const QRegion changed = changedArea(seen, now, Margin).translated(-pos()) & rect();
     seen = std::move(now);

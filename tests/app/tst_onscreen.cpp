@@ -4,14 +4,10 @@
 // Runs in a real X display: only there does a repaint that never reaches
 // the screen show.
 
-#include "../panel.h"
-#include "../shellfixture.h"
-#include "../signparts.h"
+#include "../signpixels.h"
+#include "../simulator.h"
 #include "app/frmOption.h"
 #include "controller/frmControl.h"
-#include "controller/keyzone.h"
-#include "signs/layercache.h"
-#include "signs/ledmatrix.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,47 +19,6 @@
 #include <functional>
 
 namespace {
-
-struct Simulator
-{
-    Shell shell;
-
-    frmMDI &frame() { return *shell.frame; }
-    frmControl &control() { return *shell.frame->controller(); }
-    frmFront &front() { return *shell.frame->front(); }
-    frmSide &side() { return *shell.frame->side(); }
-
-    void ticks(int count)
-    {
-        for (int n = 0; n < count; ++n) {
-            if (parts(&front()).tmrLoad->isActive())
-                front().onLoadTick();
-            else if (parts(&front()).tmrMove->isActive())
-                front().onMoveTick();
-        }
-    }
-    void finishSweep()
-    {
-        for (int n = 0; n < 2000 && parts(&front()).tmrLoad->isActive(); ++n)
-            front().onLoadTick();
-    }
-    void finishWipe()
-    {
-        for (int n = 0; n < 2000 && parts(&front()).tmrMove->isActive(); ++n)
-            front().onMoveTick();
-    }
-    void key(const QString &code) { enterCode(control(), code); }
-    void pressPower() { QTest::mouseClick(control().cmdOnOff, Qt::LeftButton); }
-
-    // The options dialog as the user fills it, then OK.
-    void options(const std::function<void(frmOption &)> &fill)
-    {
-        frmOption dialog(*shell.settings, shell.frame.get());
-        dialog.load();
-        fill(dialog);
-        QVERIFY(dialog.confirm());
-    }
-};
 
 using Change = std::function<void(Simulator &)>;
 
@@ -80,19 +35,6 @@ QImage onScreen(QWidget &sign)
         ->grabWindow(top->winId(), at.x(), at.y(), sign.width(), sign.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
-}
-
-// The sign drawn whole, with nothing kept from an earlier drawing.
-QImage drawnWhole(QWidget &sign)
-{
-    for (LayerCache *cache : sign.findChildren<LayerCache *>())
-        cache->forget();
-    for (LedMatrix *matrix : sign.findChildren<LedMatrix *>())
-        matrix->forget();
-    QImage image(sign.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    sign.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    return image;
 }
 
 // Empty when both show the same; else where they differ, with both
@@ -217,14 +159,7 @@ private Q_SLOTS:
         QVERIFY(changes.contains(change));
 
         Simulator sim;
-        for (const char *name : {"default.lv3", "night.lv3"}) {
-            QVERIFY(QFile::copy(QStringLiteral(LUMIVANE_BUILD_DIR "/") + name,
-                                sim.shell.programDir.filePath(name)));
-        }
-        sim.shell.settings->save(SettingKey::Look, look);
-        sim.shell.settings->save(SettingKey::Font, QStringLiteral("Arial"));
-        sim.shell.startFrozen();
-        sim.frame().chooseFace(ControllerFace::Eric);
+        sim.start(look);
         QVERIFY(QTest::qWaitForWindowExposed(&sim.frame()));
 
         if (during == u"sweep") {
