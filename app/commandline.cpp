@@ -63,9 +63,9 @@ CommandLine parseRender(const QStringList &args, qsizetype i)
                                 .arg(value));
         } else if (name == u"--sign") {
             if (value == u"front")
-                request.sign = SignSide::Front;
+                request.sign = SignId::Front;
             else if (value == u"side")
-                request.sign = SignSide::Side;
+                request.sign = SignId::Side;
             else
                 return fail(QStringLiteral("--sign must be front or side, not %1").arg(value));
         } else {

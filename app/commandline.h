@@ -16,7 +16,7 @@ struct RenderRequest
     QString file;                 // empty: the data file the settings name
     std::optional<SignLook> look; // none: the stored look
     int scale = 1;
-    SignSide sign = SignSide::Front;
+    SignId sign = SignId::Front;
     QString out;
 };
 

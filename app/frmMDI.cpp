@@ -358,7 +358,7 @@ QString frmMDI::exportPictureTo(const QString &path)
     // A copy: drawing lets events run, and a new destination may come
     // meanwhile. Twice the sign's size: its dots stay readable in a post.
     const SignPicture picture = *shownPicture;
-    return exportSign(settings, picture, {settings.look(), 2, SignSide::Front}, path);
+    return exportSign(settings, picture, {settings.look(), 2, SignId::Front}, path);
 }
 
 void frmMDI::restartFront()

@@ -1,7 +1,7 @@
 #include "app/rendercommand.h"
 
 #include "app/commandline.h"
-#include "controller/frmControl.h"
+#include "data/keyedcode.h"
 #include "data/lv3reader.h"
 #include "data/signpicture.h"
 #include "signs/signexport.h"
@@ -35,13 +35,8 @@ int runRender(const RenderRequest &request, Settings &settings, const QString &p
                             .arg(read.error->description));
 
     // As the controller reads a keyed code: a trailing "Z" is destination Y.
-    QString code = request.code;
-    Destination destination = Destination::X;
-    if (code.endsWith(u'Z')) {
-        code.chop(1);
-        destination = Destination::Y;
-    }
-    if (frmControl::isSpecialWord(request.code))
+    const auto [code, destination] = parseKeyedCode(request.code);
+    if (commandWord(request.code))
         return failWith(QStringLiteral("%1 is a command word of the controller, not a "
                                        "destination code")
                             .arg(request.code));

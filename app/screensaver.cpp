@@ -1,6 +1,7 @@
 #include "app/screensaver.h"
 
 #include "controller/frmControl.h"
+#include "data/keyedcode.h"
 #include "data/routetable.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
@@ -69,7 +70,7 @@ bool ScreenSaver::start()
     for (qsizetype i = 0; i < routes.size(); ++i) {
         const QString code = routes.text(i, RouteColumn::Code);
         // No key sequence reaches these; a hidden word would act as one.
-        if (code.isEmpty() || code.endsWith(u'Z') || frmControl::isSpecialWord(code))
+        if (code.isEmpty() || code.endsWith(u'Z') || commandWord(code))
             continue;
         cycle << code;
         if (!routes.field(i, RouteColumn::D2).isEmpty())

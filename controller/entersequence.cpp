@@ -7,6 +7,7 @@
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "data/destcodes.h"
+#include "data/keyedcode.h"
 #include "data/signpicture.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
@@ -21,12 +22,6 @@ namespace {
 
 const QString PleaseWait = QStringLiteral("Please Wait");
 const QString BadDestination = QStringLiteral("BAD DESTINATION");
-// The hidden words, in the order they are tested.
-constexpr char16_t WinterPlover[] = u"WINTERPLOVER";
-constexpr char16_t MoonKite[] = u"MOONKITE";
-constexpr char16_t Paperly[] = u"PAPERLY";
-constexpr char16_t Dot[] = u"DOT";
-constexpr char16_t Clock[] = u"CLOCK";
 
 } // namespace
 
@@ -84,26 +79,27 @@ void frmControl::LoadNum(const QString &code)
 // the keyed text and the entry state stay as they were.
 bool frmControl::runSpecialCommand(const QString &text)
 {
-    if (text == WinterPlover) {
+    const std::optional<CommandWord> word = commandWord(text);
+    if (!word)
+        return false;
+    switch (*word) {
+    case CommandWord::WinterPlover:
         Q_EMIT watcherRequested();
-        return true;
-    }
-    if (text == MoonKite) {
+        break;
+    case CommandWord::MoonKite:
         Q_EMIT hiddenTextRequested();
-        return true;
-    }
-    if (text == Paperly)
-        return true;
-    if (text == Dot) {
+        break;
+    case CommandWord::Paperly:
+        break;
+    case CommandWord::Dot:
         Q_EMIT bannerRequested();
-        return true;
-    }
-    if (text == Clock) {
+        break;
+    case CommandWord::Clock:
         if (!tmrClock->isActive())
             tmrClock->start();
-        return true;
+        break;
     }
-    return false;
+    return true;
 }
 
 void frmControl::clearEntryRow(bool yieldEach)
@@ -127,15 +123,6 @@ void frmControl::enter()
         runEnter();
     }
     Q_EMIT enterFinished();
-}
-
-bool frmControl::isSpecialWord(const QString &text)
-{
-    for (const char16_t *word : {WinterPlover, MoonKite, Paperly, Dot, Clock}) {
-        if (text == word)
-            return true;
-    }
-    return false;
 }
 
 void frmControl::runEnter()
@@ -167,20 +154,18 @@ void frmControl::runEnter()
 
     // A failed save is announced by the settings store; the destination
     // is shown all the same.
-    Destination destination = Destination::X;
-    const QString keyedCode = keyedText();
-    if (!keyedCode.endsWith(u'Z')) {
+    const KeyedCode keyed = parseKeyedCode(keyedText());
+    const Destination destination = keyed.destination;
+    if (destination == Destination::X) {
         PT(QStringLiteral("Destination=X"));
-        LoadNum(keyedCode);
-        LastInput = keyedCode;
+        LoadNum(keyed.code);
+        LastInput = keyed.code;
         settings.save(SettingKey::LastCode, CurCode);
     } else {
-        destination = Destination::Y;
         PT(QStringLiteral("Destination=Y"));
-        const QString code = keyedCode.chopped(1);
-        setKeyedText(code);
-        LoadNum(code);
-        LastInput = code;
+        setKeyedText(keyed.code);
+        LoadNum(keyed.code);
+        LastInput = keyed.code;
         settings.save(SettingKey::LastCode, CurCode + u'Z');
         CurCode += u'Z';
     }

@@ -72,9 +72,6 @@ public:
     // An Enter under way finishes first.
     void replay(const QString &code);
 
-    // The words that Enter takes as commands rather than codes.
-    static bool isSpecialWord(const QString &text);
-
     void setFace(ControllerFace face);
     ControllerFace face() const { return currentFace; }
 

@@ -1,6 +1,7 @@
 #include "data/lv3checks.h"
 
 #include "data/destcodes.h"
+#include "data/keyedcode.h"
 #include "data/recordscan.h"
 #include "data/routetable.h"
 
@@ -116,6 +117,11 @@ struct LineChecker
                 QStringLiteral("code %1 cannot be keyed on either controller face (%2): this "
                                "record can never be shown")
                     .arg(quoted(code), quoted(unkeyable)));
+        } else if (commandWord(code)) {
+            add(CodeCell, Severity::Error,
+                QStringLiteral("code %1 is a command word of the controller: keying it runs the "
+                               "command, so this record's destination X can never be shown")
+                    .arg(quoted(code)));
         } else if (code.endsWith(u'Z')) {
             add(CodeCell, Severity::Warning,
                 QStringLiteral("code %1 ends in \"Z\": keying it asks for destination Y of %2, "

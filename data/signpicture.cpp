@@ -2,6 +2,8 @@
 
 #include "data/routetable.h"
 
+#include <numeric>
+
 namespace {
 
 constexpr int NarrowWidth = 5155; // the four text labels beside a route number
@@ -128,4 +130,16 @@ SignPicture composePicture(const RouteRecord &record, Destination destination)
     else if (logo.logo == destcodes::Logo::Kcr)
         picture.lines << QStringLiteral("^K (KCR Logo) detected");
     return picture;
+}
+
+qint64 SignPicture::pageChangesPerCycle(qint64 limit) const
+{
+    qint64 changes = 0;
+    for (const qsizetype count : {upperPages.size(), lowerPages.size()}) {
+        if (count > 0)
+            changes = changes == 0 ? count : std::lcm(changes, qint64(count));
+        if (changes > limit)
+            return limit + 1;
+    }
+    return changes;
 }

@@ -84,6 +84,10 @@ struct SignPicture
     // The route number as the front sign shows it.
     QString frontNumber() const { return layout.numberOnFront ? routeNumber : QString(); }
     bool hasPages() const { return !upperPages.isEmpty() || !lowerPages.isEmpty(); }
+    // The page changes after which the picture comes back: both lines step
+    // their own page lists, so the least common multiple of their lengths
+    // (0: no pages). Beyond limit it is limit + 1.
+    qint64 pageChangesPerCycle(qint64 limit) const;
 
     bool operator==(const SignPicture &) const = default;
 };

@@ -1,4 +1,4 @@
-#include "editor/checkspanel.h"
+#include "editor/checkpanel.h"
 
 #include <QLabel>
 #include <QListWidget>

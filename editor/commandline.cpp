@@ -1,4 +1,4 @@
-#include "editor/editorcommand.h"
+#include "editor/commandline.h"
 
 #include "data/fontfit.h"
 #include "data/lv3reader.h"

@@ -2,9 +2,9 @@
 
 #include "data/fontfit.h"
 #include "data/lv3reader.h"
-#include "editor/checkspanel.h"
+#include "editor/checkpanel.h"
 #include "editor/clipboardtext.h"
-#include "editor/editorcommand.h"
+#include "editor/commandline.h"
 #include "editor/frmImport.h"
 #include "editor/signpreview.h"
 #include "signs/textwidth.h"

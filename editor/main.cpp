@@ -1,4 +1,4 @@
-#include "editor/editorcommand.h"
+#include "editor/commandline.h"
 #include "editor/frmEditor.h"
 #include "signs/textwidth.h"
 #include "widgets/fonts.h"

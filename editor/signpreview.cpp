@@ -13,8 +13,6 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
-#include <numeric>
-
 SignPreview::SignPreview(Settings &settings, SignLook look, QWidget *parent)
     : QWidget(parent), stage(std::make_unique<SignStage>(settings, look))
 {
@@ -100,15 +98,8 @@ void SignPreview::setLook(SignLook look)
 
 int SignPreview::pageCount() const
 {
-    // Both lines step their own page lists: the picture repeats after the
-    // least common multiple of their lengths.
-    qint64 changes = 0;
-    for (const qsizetype count : {shownPicture.upperPages.size(), shownPicture.lowerPages.size()}) {
-        if (count > 0)
-            changes = changes == 0 ? count : std::lcm(changes, qint64(count));
-        changes = qMin(changes, SignStage::MaxPageChanges);
-    }
-    return int(changes);
+    return int(qMin(shownPicture.pageChangesPerCycle(SignStage::MaxPageChanges),
+                    SignStage::MaxPageChanges));
 }
 
 void SignPreview::nextPage()
@@ -179,8 +170,8 @@ void SignPreview::build(bool runWipe)
 void SignPreview::regrab()
 {
     const int scale = qMax(1, qCeil(devicePixelRatioF()));
-    front = stage->grab(SignSide::Front, scale);
-    side = stage->grab(SignSide::Side, scale);
+    front = stage->grab(SignId::Front, scale);
+    side = stage->grab(SignId::Side, scale);
     QPixmap frontPixmap = QPixmap::fromImage(front);
     frontPixmap.setDevicePixelRatio(scale);
     picFront->setPixmap(frontPixmap);

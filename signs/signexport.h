@@ -12,7 +12,7 @@ struct ExportOptions
 {
     SignLook look = SignLook::Classic;
     int scale = 1; // 1 to 8
-    SignSide sign = SignSide::Front;
+    SignId sign = SignId::Front;
 };
 
 inline constexpr int MaxExportScale = 8;

@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <numeric>
-
 namespace {
 
 // Swallows the timer events of the signs' timers: the stage drives every
@@ -57,13 +55,13 @@ void SignStage::finishWipe()
         frontSign.onMoveTick();
 }
 
-QWidget &SignStage::widget(SignSide sign)
+QWidget &SignStage::widget(SignId sign)
 {
-    return sign == SignSide::Front ? static_cast<QWidget &>(frontSign)
-                                   : static_cast<QWidget &>(sideSign);
+    return sign == SignId::Front ? static_cast<QWidget &>(frontSign)
+                                 : static_cast<QWidget &>(sideSign);
 }
 
-QImage SignStage::grab(SignSide sign, int scale)
+QImage SignStage::grab(SignId sign, int scale)
 {
     QWidget &window = widget(sign);
     QImage image(window.size() * scale, QImage::Format_RGB32);
@@ -75,8 +73,8 @@ QImage SignStage::grab(SignSide sign, int scale)
     return image;
 }
 
-QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignSide sign, int scale,
-                                  int *totalMs, bool whole)
+QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int scale, int *totalMs,
+                                  bool whole)
 {
     QList<SignFrame> frames;
     int now = 0;
@@ -128,15 +126,7 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignSide sign, int
     show(picture);
     record();
     wipe();
-    // Both page lists wrap on their own counts: the picture repeats after
-    // the least common multiple of them.
-    qint64 changes = 0;
-    for (const qsizetype count : {picture.upperPages.size(), picture.lowerPages.size()}) {
-        if (count > 0)
-            changes = changes == 0 ? count : std::lcm(changes, qint64(count));
-        if (changes > MaxPageChanges)
-            break;
-    }
+    const qint64 changes = picture.pageChangesPerCycle(MaxPageChanges);
     if (changes > MaxPageChanges || tooLarge) {
         if (totalMs)
             *totalMs = -1;

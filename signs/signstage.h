@@ -10,7 +10,7 @@ class Settings;
 struct SignPicture;
 enum class SignLook;
 
-enum class SignSide
+enum class SignId
 {
     Front, // 486 x 156 pixels at scale 1
     Side   // 323 x 181
@@ -40,7 +40,7 @@ public:
 
     // The sign's client area at an integer scale, as a screen of that
     // density shows it.
-    QImage grab(SignSide sign, int scale);
+    QImage grab(SignId sign, int scale);
 
     // The whole cycle of the picture as the simulator shows it, one frame
     // per tick that changes the given sign: the wipe in, each page for five
@@ -51,7 +51,7 @@ public:
     // Each frame redraws only what its tick changed (unless whole is set,
     // which redraws every frame in full: the same pictures but for the
     // rounding of a few text edges, which depends on the area drawn).
-    QList<SignFrame> cycle(const SignPicture &picture, SignSide sign, int scale, int *totalMs,
+    QList<SignFrame> cycle(const SignPicture &picture, SignId sign, int scale, int *totalMs,
                            bool whole = false);
 
     frmFront &front() { return frontSign; }
@@ -62,7 +62,7 @@ public:
     static constexpr qint64 MaxCycleBytes = qint64(1) << 30;
 
 private:
-    QWidget &widget(SignSide sign);
+    QWidget &widget(SignId sign);
 
     frmSide sideSign;
     frmFront frontSign;

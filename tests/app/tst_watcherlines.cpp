@@ -9,6 +9,7 @@
 #include "../shellfixture.h"
 
 #include "controller/frmControl.h"
+#include "data/keyedcode.h"
 #include "data/routetable.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QStringList codes;
         for (qsizetype i = 0; i < routes.size(); ++i) {
             const QString code = routes.text(i, RouteColumn::Code);
-            if (!frmControl::isSpecialWord(code))
+            if (!commandWord(code))
                 codes << code << code + u'Z';
         }
         codes << QStringLiteral("NOSUCH") << QStringLiteral("7Z");

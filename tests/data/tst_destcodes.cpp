@@ -1,4 +1,5 @@
 #include "data/destcodes.h"
+#include "data/keyedcode.h"
 
 #include <QTest>
 
@@ -29,6 +30,60 @@ class tst_DestCodes : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The command words are whole, exact and case-sensitive.
+    void commandWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("word"); // -1: none
+        QTest::newRow("WINTERPLOVER") << "WINTERPLOVER" << int(CommandWord::WinterPlover);
+        QTest::newRow("MOONKITE") << "MOONKITE" << int(CommandWord::MoonKite);
+        QTest::newRow("PAPERLY") << "PAPERLY" << int(CommandWord::Paperly);
+        QTest::newRow("DOT") << "DOT" << int(CommandWord::Dot);
+        QTest::newRow("CLOCK") << "CLOCK" << int(CommandWord::Clock);
+        QTest::newRow("small letters") << "dot" << -1;
+        QTest::newRow("longer") << "DOTS" << -1;
+        QTest::newRow("with Z") << "CLOCKZ" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+
+    void commandWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, word);
+        const std::optional<CommandWord> found = commandWord(text);
+        QCOMPARE(found ? int(*found) : -1, word);
+    }
+
+    // A trailing "Z" asks for destination Y of the code before it.
+    void keyedCodes_data()
+    {
+        QTest::addColumn<QString>("keyed");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("y");
+        QTest::newRow("X") << "12"
+                           << "12" << false;
+        QTest::newRow("Y") << "12Z"
+                           << "12" << true;
+        QTest::newRow("Z alone") << "Z"
+                                 << "" << true;
+        QTest::newRow("two Z") << "8ZZ"
+                               << "8Z" << true;
+        QTest::newRow("Z inside") << "Z8"
+                                  << "Z8" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+    }
+
+    void keyedCodes()
+    {
+        QFETCH(QString, keyed);
+        QFETCH(QString, code);
+        QFETCH(bool, y);
+        const KeyedCode parsed = parseKeyedCode(keyed);
+        QCOMPARE(parsed.code, code);
+        QCOMPARE(parsed.destination, y ? Destination::Y : Destination::X);
+    }
+
     void layoutCodes_data()
     {
         QTest::addColumn<QString>("upper");

@@ -73,6 +73,13 @@ private Q_SLOTS:
             << records("1 |甲|乙|E|W|1|\r\n") << QStringList{"5:error:cannot be keyed"};
         QTest::newRow("empty code")
             << records("|甲|乙|E|W|1|\r\n") << QStringList{"5:error:the code is empty"};
+        QTest::newRow("command word as code")
+            << records("7|甲|乙|E|W|7|\r\nCLOCK|丙|丁|E|W|C|\r\n")
+            << QStringList{"6:error:code \"CLOCK\" is a command word"};
+        QTest::newRow("command word with Z: only the Z warning")
+            << records("DOTZ|甲|乙|E|W|1|\r\n") << QStringList{"5:warning:ends in \"Z\""};
+        QTest::newRow("command word in small letters is not one")
+            << records("dot|甲|乙|E|W|1|\r\n") << QStringList{"5:error:cannot be keyed"};
         QTest::newRow("code ending in Z")
             << records("8Z|甲|乙|E|W|8|\r\n") << QStringList{"5:warning:ends in \"Z\""};
         QTest::newRow("layout code out of order")

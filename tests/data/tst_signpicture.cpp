@@ -90,6 +90,38 @@ class tst_SignPicture : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The picture comes back after the least common multiple of the two
+    // lines' page counts; a count beyond the limit is reported as over it.
+    void pageChangesPerCycle_data()
+    {
+        QTest::addColumn<int>("upper");
+        QTest::addColumn<int>("lower");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<qint64>("changes");
+        QTest::newRow("no pages") << 0 << 0 << qint64(100) << qint64(0);
+        QTest::newRow("upper only") << 3 << 0 << qint64(100) << qint64(3);
+        QTest::newRow("lower only") << 0 << 2 << qint64(100) << qint64(2);
+        QTest::newRow("both, common factor") << 4 << 6 << qint64(100) << qint64(12);
+        QTest::newRow("both, coprime") << 3 << 5 << qint64(100) << qint64(15);
+        QTest::newRow("at the limit") << 3 << 5 << qint64(15) << qint64(15);
+        QTest::newRow("over the limit") << 3 << 5 << qint64(14) << qint64(15);
+        QTest::newRow("one line over the limit") << 200 << 0 << qint64(100) << qint64(101);
+    }
+
+    void pageChangesPerCycle()
+    {
+        QFETCH(int, upper);
+        QFETCH(int, lower);
+        QFETCH(qint64, limit);
+        QFETCH(qint64, changes);
+        SignPicture picture;
+        for (int i = 0; i < upper; ++i)
+            picture.upperPages.append({QString::number(i), QString::number(i)});
+        for (int i = 0; i < lower; ++i)
+            picture.lowerPages.append(QString::number(i));
+        QCOMPARE(picture.pageChangesPerCycle(limit), changes);
+    }
+
     // Layout, page and logo codes: what each line shows, the sizes and
     // widths the layout gives, the logo and the watcher lines.
     void codes_data()

@@ -2,7 +2,7 @@
 // characters Big5 cannot hold, the checks, the preview, the font fitting,
 // the clipboard, the import and the hand-over to the simulator.
 #include "data/lv3checks.h"
-#include "editor/checkspanel.h"
+#include "editor/checkpanel.h"
 #include "editor/frmEditor.h"
 #include "editor/frmImport.h"
 #include "editor/signpreview.h"

@@ -6,6 +6,7 @@
 
 #include "app/frmMDI.h"
 #include "controller/frmControl.h"
+#include "data/keyedcode.h"
 #include "data/lv3reader.h"
 #include "data/signpicture.h"
 #include "signs/frmFront.h"
@@ -29,7 +30,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(SignLook)
-Q_DECLARE_METATYPE(SignSide)
+Q_DECLARE_METATYPE(SignId)
 
 namespace {
 
@@ -224,12 +225,12 @@ private Q_SLOTS:
         frmControl &control = *shell.frame->controller();
         frmFront &front = *shell.frame->front();
         frmSide &side = *shell.frame->side();
-        const ExportOptions options{*parseLook(look), 1, SignSide::Front};
+        const ExportOptions options{*parseLook(look), 1, SignId::Front};
         const RouteTable &routes = control.routes();
         int compared = 0;
         for (qsizetype i = 0; i < routes.size(); ++i) {
             const RouteRecord record = routes.record(i);
-            if (routes.indexOfCode(record.code) != i || frmControl::isSpecialWord(record.code))
+            if (routes.indexOfCode(record.code) != i || commandWord(record.code).has_value())
                 continue;
             if (look == u"led" && i % 10 != 0)
                 continue; // the LED look: a sample, it takes longer
@@ -242,10 +243,9 @@ private Q_SLOTS:
                 const QImage real = rgb(front.grab().toImage());
                 const QImage drawn = renderStill(*shell.settings, picture, options);
                 QVERIFY2(real == drawn, qPrintable(code));
-                QVERIFY2(
-                    rgb(side.grab().toImage()) ==
-                        renderStill(*shell.settings, picture, {options.look, 1, SignSide::Side}),
-                    qPrintable(code));
+                QVERIFY2(rgb(side.grab().toImage()) ==
+                             renderStill(*shell.settings, picture, {options.look, 1, SignId::Side}),
+                         qPrintable(code));
                 ++compared;
             }
         }
@@ -256,11 +256,11 @@ private Q_SLOTS:
     void stillSizes()
     {
         const SignPicture picture = pictureOf("大埔", "Tai Po");
-        QCOMPARE(renderStill(*settings, picture, {SignLook::Classic, 1, SignSide::Front}).size(),
+        QCOMPARE(renderStill(*settings, picture, {SignLook::Classic, 1, SignId::Front}).size(),
                  QSize(486, 156));
-        QCOMPARE(renderStill(*settings, picture, {SignLook::Classic, 1, SignSide::Side}).size(),
+        QCOMPARE(renderStill(*settings, picture, {SignLook::Classic, 1, SignId::Side}).size(),
                  QSize(323, 181));
-        QCOMPARE(renderStill(*settings, picture, {SignLook::Led, 3, SignSide::Side}).size(),
+        QCOMPARE(renderStill(*settings, picture, {SignLook::Led, 3, SignId::Side}).size(),
                  QSize(969, 543));
     }
 
@@ -364,8 +364,8 @@ private Q_SLOTS:
     void ledLooksTheSameAtEveryScale()
     {
         const SignPicture picture = pictureOf("竹園邨", "Chuk Yuen Estate", "1");
-        const QImage one = renderStill(*settings, picture, {SignLook::Led, 1, SignSide::Front});
-        const QImage four = renderStill(*settings, picture, {SignLook::Led, 4, SignSide::Front});
+        const QImage one = renderStill(*settings, picture, {SignLook::Led, 1, SignId::Front});
+        const QImage four = renderStill(*settings, picture, {SignLook::Led, 4, SignId::Front});
         const QStringList dots = litDots(one, 1);
         QCOMPARE(litDots(four, 4), dots);
         const qsizetype lit = dots.join(QString()).count(u'#');
@@ -402,7 +402,7 @@ private Q_SLOTS:
         QFETCH(int, pages);
         const SignPicture picture = pictureOf(upper, lower);
         const QString path = scratch.filePath(QStringLiteral("cycle.gif"));
-        const ExportOptions options{SignLook::Classic, 1, SignSide::Front};
+        const ExportOptions options{SignLook::Classic, 1, SignId::Front};
         QCOMPARE(exportSign(*settings, picture, options, path), QString());
 
         const DecodedGif gif = decodeGif(path);
@@ -447,7 +447,7 @@ private Q_SLOTS:
         const SignPicture picture = pictureOf(upper, "One#Two#");
         const QString path = scratch.filePath(QStringLiteral("endless.gif"));
         const QString error =
-            exportSign(*settings, picture, {SignLook::Classic, 1, SignSide::Front}, path);
+            exportSign(*settings, picture, {SignLook::Classic, 1, SignId::Front}, path);
         QVERIFY2(error.contains("too long"), qPrintable(error));
         QVERIFY(!QFile::exists(path));
     }
@@ -460,16 +460,16 @@ private Q_SLOTS:
     void cycleFramesRedrawOnlyChanges_data()
     {
         QTest::addColumn<SignLook>("look");
-        QTest::addColumn<SignSide>("sign");
-        QTest::newRow("classic front") << SignLook::Classic << SignSide::Front;
-        QTest::newRow("led front") << SignLook::Led << SignSide::Front;
-        QTest::newRow("led side") << SignLook::Led << SignSide::Side;
+        QTest::addColumn<SignId>("sign");
+        QTest::newRow("classic front") << SignLook::Classic << SignId::Front;
+        QTest::newRow("led front") << SignLook::Led << SignId::Front;
+        QTest::newRow("led side") << SignLook::Led << SignId::Side;
     }
 
     void cycleFramesRedrawOnlyChanges()
     {
         QFETCH(SignLook, look);
-        QFETCH(SignSide, sign);
+        QFETCH(SignId, sign);
         const SignPicture picture =
             pictureOf("旺角^M#九龍塘#黃石碼頭#", "Wong Shek Pier#Holiday#Via Sai Kung#", "N170");
         int partsMs = 0, wholeMs = 0;
