@@ -3,9 +3,14 @@
 #include "signs/partstate.h"
 #include "widgets/shape.h"
 
+#include <QGlyphRun>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRawFont>
+#include <QStyle>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -78,6 +83,88 @@ QRect LedMatrix::cellsOf(const QWidget &layer) const
            QRect(QPoint(0, 0), grid);
 }
 
+// A label's text in a font Supersample times as large, placed in the
+// magnified label as the label places it, each glyph drawn from its own
+// picture at a whole pixel. Qt's own ways of drawing large text depend on
+// what was drawn before: glyphs at fractions of a pixel come from caches
+// that settle their fractions on the first glyph they happen to draw, and
+// outlines are taken from a font file's face at whatever size another font
+// of that file left it. A glyph's picture at its own size does not, so the
+// lit dots depend on nothing but the label.
+void LedMatrix::drawTextGlyphs(QPainter &painter, const QLabel &label, const QRect &area)
+{
+    QFont font = label.font();
+    font.setPixelSize(QFontInfo(label.font()).pixelSize() * Supersample);
+    QTextLayout layout(label.text(), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    const qreal width = line.naturalTextWidth();
+    const qreal height = line.ascent() + line.descent();
+    const Qt::Alignment align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+    qreal x = area.left();
+    if (align & Qt::AlignRight)
+        x = area.right() + 1 - width;
+    else if (align & Qt::AlignHCenter)
+        x = area.left() + (area.width() - width) / 2;
+    qreal y = area.top();
+    if (align & Qt::AlignBottom)
+        y = area.bottom() + 1 - height;
+    else if (align & Qt::AlignVCenter)
+        y = area.top() + (area.height() - height) / 2;
+    const QColor colour = label.palette().color(QPalette::WindowText);
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QImage alpha = raw.alphaMapForGlyph(glyphs[i], QRawFont::PixelAntialiasing);
+            if (alpha.isNull())
+                continue;
+            // The glyph's picture in the label's colour.
+            QImage glyph(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+            glyph.fill(colour);
+            QPainter mask(&glyph);
+            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            mask.drawImage(0, 0, alpha);
+            mask.end();
+            const QPointF at = QPointF(x, y) + places[i] + raw.boundingRect(glyphs[i]).topLeft();
+            painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), glyph);
+        }
+    }
+}
+
+// A part drawn Supersample times its size, and nothing of it outside
+// itself: texts glyph by glyph, pictures scaled, anything else through a
+// magnifying painter.
+void LedMatrix::drawMagnified(QPainter &painter, QWidget &part, QPoint at)
+{
+    const QRect area(at * Supersample, part.size() * Supersample);
+    painter.save();
+    painter.setClipRect(area);
+    if (part.autoFillBackground())
+        painter.fillRect(area, part.palette().color(QPalette::Window));
+    const auto *label = qobject_cast<const QLabel *>(&part);
+    if (!label) {
+        painter.translate(area.topLeft());
+        painter.scale(Supersample, Supersample);
+        part.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    } else if (!label->pixmap().isNull()) {
+        const QPixmap pixmap = label->pixmap();
+        const QSize size = pixmap.deviceIndependentSize().toSize() * Supersample;
+        painter.drawPixmap(
+            QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, area), pixmap);
+    } else {
+        drawTextGlyphs(painter, *label, area);
+    }
+    painter.restore();
+}
+
 // Samples one layer's content but its bars, over the whole matrix and
 // whatever the layer's current width, at Supersample times its resolution.
 void LedMatrix::measure(int index) const
@@ -85,15 +172,16 @@ void LedMatrix::measure(int index) const
     QWidget &layer = *layers[index];
     const QSize logical = grid * Cell;
     QImage image(logical * Supersample, QImage::Format_RGB32);
-    image.setDevicePixelRatio(Supersample);
     image.fill(Qt::black);
     const QPoint offset = layer.pos() - (pos() + origin);
+    QPainter painter(&image);
     for (QObject *child : layer.children()) {
         auto *part = qobject_cast<QWidget *>(child);
         if (!part || isBar(part) || !part->isVisibleTo(&layer))
             continue;
-        part->render(&image, part->pos() + offset, QRegion(), QWidget::DrawChildren);
+        drawMagnified(painter, *part, part->pos() + offset);
     }
+    painter.end();
 
     std::vector<QRgb> &kept = measured[contentWithoutBars(layer)];
     kept.assign(size_t(grid.width() * grid.height()), 0);

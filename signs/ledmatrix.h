@@ -11,6 +11,9 @@
 
 #include <vector>
 
+class QLabel;
+class QPainter;
+
 // The LED look of a sign: laid over the sign's picture layers, it draws every
 // dot of the module as a round LED. A dot is lit when the layers' content
 // (text, logos, bars) covers enough of its 2 x 2 pixel cell, so a stroke one
@@ -44,6 +47,8 @@ protected:
 private:
     QRect cellsOf(const QWidget &layer) const;
     void measure(int layer) const;
+    static void drawMagnified(QPainter &painter, QWidget &part, QPoint at);
+    static void drawTextGlyphs(QPainter &painter, const QLabel &label, const QRect &area);
     void addBars(int layer, const QRect &cells, QList<QColor> &lit, const QList<int> &owner) const;
     const QPixmap &sprite(QRgb colour, qreal scale);
 

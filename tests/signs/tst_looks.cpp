@@ -1,16 +1,10 @@
-// A record of what the signs look like, pixel for pixel, in the classic
-// look: the start-up sweep tick by tick, every destination of the shipped data sets
+// A record of what the signs look like, pixel for pixel, in both looks: the
+// start-up sweep tick by tick, every destination of the shipped data sets
 // (X and Y) in the middle of its wipe and once wiped in, its page changes,
 // a bad destination, the power switched off and on, and a new side sign
 // font. Each state is kept as a hash of the front and the side sign drawn
 // whole, so any change to how the signs draw shows up here, naming every
 // state that changed.
-//
-// The LED look is not recorded: it finds its lit dots by drawing the text
-// magnified, and Qt's caches of magnified glyphs place a glyph a fraction
-// of a pixel differently depending on what was drawn before and on how
-// long ago, so a few dots at the edge of a stroke differ from run to run.
-// The screen test covers it against itself.
 //
 // To record them afresh after a deliberate change:
 //   make record-looks
@@ -191,6 +185,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("look");
         QTest::newRow("classic") << "classic";
+        QTest::newRow("led") << "led";
     }
 
     void shippedData()
