@@ -83,9 +83,9 @@ QRect LedMatrix::cellsOf(const QWidget &layer) const
            QRect(QPoint(0, 0), grid);
 }
 
-// A label's text in a font Supersample times as large, placed in the
-// magnified label as the label places it, each glyph drawn from its own
-// picture at a whole pixel. Qt's own ways of drawing large text depend on
+// A label's text Supersample times as large, placed in the magnified label
+// as the label places it, each glyph drawn from its own picture at the
+// magnified size, at a whole pixel. Qt's own ways of drawing large text depend on
 // what was drawn before: glyphs at fractions of a pixel come from caches
 // that settle their fractions on the first glyph they happen to draw, and
 // outlines are taken from a font file's face at whatever size another font
@@ -93,9 +93,8 @@ QRect LedMatrix::cellsOf(const QWidget &layer) const
 // lit dots depend on nothing but the label.
 void LedMatrix::drawTextGlyphs(QPainter &painter, const QLabel &label, const QRect &area)
 {
-    QFont font = label.font();
-    font.setPixelSize(QFontInfo(label.font()).pixelSize() * Supersample);
-    QTextLayout layout(label.text(), font);
+    // Laid out as the label lays it out, in its own font.
+    QTextLayout layout(label.text(), label.font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -104,22 +103,25 @@ void LedMatrix::drawTextGlyphs(QPainter &painter, const QLabel &label, const QRe
     layout.endLayout();
     if (!line.isValid())
         return;
+    const QSizeF box = QSizeF(area.size()) / Supersample;
     const qreal width = line.naturalTextWidth();
     const qreal height = line.ascent() + line.descent();
     const Qt::Alignment align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
-    qreal x = area.left();
+    QPointF start(0, 0);
     if (align & Qt::AlignRight)
-        x = area.right() + 1 - width;
+        start.setX(box.width() - width);
     else if (align & Qt::AlignHCenter)
-        x = area.left() + (area.width() - width) / 2;
-    qreal y = area.top();
+        start.setX((box.width() - width) / 2);
     if (align & Qt::AlignBottom)
-        y = area.bottom() + 1 - height;
+        start.setY(box.height() - height);
     else if (align & Qt::AlignVCenter)
-        y = area.top() + (area.height() - height) / 2;
+        start.setY((box.height() - height) / 2);
     const QColor colour = label.palette().color(QPalette::WindowText);
     for (const QGlyphRun &run : line.glyphRuns()) {
-        const QRawFont raw = run.rawFont();
+        // A copy of the run's font at the magnified size, dropped with it:
+        // its glyph pictures never fill Qt's shared font cache.
+        QRawFont raw = run.rawFont();
+        raw.setPixelSize(raw.pixelSize() * Supersample);
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> places = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
@@ -133,7 +135,8 @@ void LedMatrix::drawTextGlyphs(QPainter &painter, const QLabel &label, const QRe
             mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             mask.drawImage(0, 0, alpha);
             mask.end();
-            const QPointF at = QPointF(x, y) + places[i] + raw.boundingRect(glyphs[i]).topLeft();
+            const QPointF at = QPointF(area.topLeft()) + (start + places[i]) * Supersample +
+                               raw.boundingRect(glyphs[i]).topLeft();
             painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), glyph);
         }
     }
