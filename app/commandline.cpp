@@ -66,8 +66,10 @@ CommandLine parseRender(const QStringList &args, qsizetype i)
                 request.sign = SignId::Front;
             else if (value == u"side")
                 request.sign = SignId::Side;
+            else if (value == u"rear")
+                request.sign = SignId::Rear;
             else
-                return fail(QStringLiteral("--sign must be front or side, not %1").arg(value));
+                return fail(QStringLiteral("--sign must be front, side or rear, not %1").arg(value));
         } else {
             return fail(QStringLiteral("unknown option %1 for --render").arg(name));
         }
@@ -148,14 +150,15 @@ QString usageText()
     return QStringLiteral(
         "Usage: lumivane [--log FILE] [--file PATH] [--code CODE] [/S | /C | /P | /A]\n"
         "       lumivane --render CODE [--file PATH] [--look classic|led]\n"
-        "                [--scale N] [--sign front|side] --out PATH\n"
+        "                [--scale N] [--sign front|side|rear] --out PATH\n"
         "Bus destination sign simulator.\n"
         "\n"
         "  --render CODE\n"
         "               draw destination CODE (a trailing Z: destination Y)\n"
         "               to PATH without a window: .png the still picture,\n"
         "               .gif its whole cycle; --file any LV3 file (default:\n"
-        "               the data file in use), --scale 1 to 8\n"
+        "               the data file in use), --scale 1 to 8; --sign rear\n"
+        "               draws the rear sign, shown or not\n"
         "  --log FILE   also write every debug watcher line to FILE (UTF-8)\n"
         "  --file PATH  switch to the LV3 file PATH (in the running copy, if any)\n"
         "  --code CODE  show CODE as if keyed and confirmed (after --file)\n"

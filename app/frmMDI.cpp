@@ -9,8 +9,11 @@
 #include "app/weblinks.h"
 #include "controller/frmControl.h"
 #include "data/lv3reader.h"
+#include "signs/boardtimer.h"
 #include "signs/frmFront.h"
+#include "signs/frmRear.h"
 #include "signs/frmSide.h"
+#include "signs/signboard.h"
 #include "signs/signexport.h"
 #include "widgets/apptitle.h"
 #include "widgets/clicklabel.h"
@@ -68,16 +71,54 @@ frmMDI::frmMDI(Settings &settings, const QString &programDir, const Options &opt
             std::fprintf(stderr, "lumivane: %s\n", qPrintable(error));
     }
 
-    controlWindow = new frmControl(settings, programDir);
+    // The signs stand still until their windows open.
+    signBoard = new SignBoard(boardOptions(settings), this);
+    signBoard->letEventsRun = [] { QCoreApplication::processEvents(); };
+    controlWindow = new frmControl(settings, programDir, signBoard);
     addWindow(controlWindow, false)->hide();
     connectController();
     connect(&settings, &Settings::saveFailed, this, &frmMDI::reportUnsaved);
-    connect(&settings, &Settings::changed, this, [this](SettingKey key, const QString &value) {
-        if (key == SettingKey::LastFile)
-            switchDataFile(value);
-        if (key == SettingKey::Look)
-            mnuLedLook->setChecked(parseLook(value) == SignLook::Led);
-    });
+    connect(&settings, &Settings::changed, this, &frmMDI::settingChanged);
+    connect(signBoard, &SignBoard::firstSweepEnded, this, &frmMDI::replayLastCode);
+}
+
+void frmMDI::settingChanged(SettingKey key, const QString &value)
+{
+    switch (key) {
+    case SettingKey::LastFile:
+        switchDataFile(value);
+        break;
+    case SettingKey::Look: {
+        const SignLook look = parseLook(value).value_or(SignLook::Classic);
+        mnuLedLook->setChecked(look == SignLook::Led);
+        for (SignView *view : std::initializer_list<SignView *>{frontWindow, sideWindow, rearWindow}) {
+            if (view)
+                view->setLook(look);
+        }
+        break;
+    }
+    case SettingKey::Speed:
+        signBoard->setSpeed(parseSpeed(value));
+        break;
+    case SettingKey::Font:
+        signBoard->setSideFace(value);
+        break;
+    case SettingKey::RearSign:
+        showRearSign(value == u"1");
+        break;
+    default:
+        break;
+    }
+}
+
+// The rear sign's window shown or hidden with the setting; hidden, the
+// rear sign takes no part in the wipe.
+void frmMDI::showRearSign(bool shown)
+{
+    signBoard->setRearShown(shown);
+    mnuRearSign->setChecked(shown);
+    if (rearWindow)
+        frameOf(rearWindow)->setVisible(shown);
 }
 
 // The controller reports; the frame shows its lines, header and errors, and
@@ -200,6 +241,7 @@ void frmMDI::buildMenus()
     mnuEric = item(mnuControlHead, "mnuEric", QStringLiteral("ERIC 控制器(&E)"));
     mnuDeric = item(mnuControlHead, "mnuDeric", QStringLiteral("DERIC+ 控制器(&D)"));
     mnuLedLook = item(mnuSystem, "mnuLedLook", QStringLiteral("LED 效果(&L)"));
+    mnuRearSign = item(mnuSystem, "mnuRearSign", QStringLiteral("後牌顯示(&B)"));
     separator(mnuSystem, "mnuSpace1");
     mnuExit = item(mnuSystem, "mnuExit", QStringLiteral("離開(&X)"));
 
@@ -238,6 +280,11 @@ void frmMDI::buildMenus()
     mnuLedLook->setChecked(settings.look() == SignLook::Led);
     connect(mnuLedLook, &QAction::triggered, this, [this](bool led) {
         settings.save(SettingKey::Look, lookName(led ? SignLook::Led : SignLook::Classic));
+    });
+    mnuRearSign->setCheckable(true);
+    mnuRearSign->setChecked(settings.rearSign());
+    connect(mnuRearSign, &QAction::triggered, this, [this](bool shown) {
+        settings.save(SettingKey::RearSign, shown ? QStringLiteral("1") : QStringLiteral("0"));
     });
     mnuExportPicture->setEnabled(false);
     connect(mnuExportPicture, &QAction::triggered, this, &frmMDI::exportPicture);
@@ -358,7 +405,8 @@ QString frmMDI::exportPictureTo(const QString &path)
     // A copy: drawing lets events run, and a new destination may come
     // meanwhile. Twice the sign's size: its dots stay readable in a post.
     const SignPicture picture = *shownPicture;
-    return exportSign(settings, picture, {settings.look(), 2, SignId::Front}, path);
+    return exportSign(boardOptions(settings), picture, {settings.look(), 2, SignId::Front},
+                      path);
 }
 
 void frmMDI::restartFront()
@@ -368,7 +416,7 @@ void frmMDI::restartFront()
     QWidget *frame = frameOf(frontWindow);
     frame->move(0, 0);
     frame->show();
-    frontWindow->restart();
+    signBoard->restart();
 }
 
 void frmMDI::startEditor()
@@ -433,12 +481,17 @@ bool frmMDI::startUp()
 void frmMDI::createSigns()
 {
     frameOf(controlWindow)->show();
-    sideWindow = new frmSide(settings);
-    frontWindow = new frmFront(settings, *sideWindow);
+    const SignLook look = settings.look();
+    frontWindow = new frmFront(*signBoard, look);
+    sideWindow = new frmSide(*signBoard, look);
+    rearWindow = new frmRear(*signBoard, look);
     addWindow(frontWindow, false)->show();
     addWindow(sideWindow, false)->show();
-    controlWindow->attachSigns(frontWindow, sideWindow);
-    connect(frontWindow, &frmFront::firstSweepEnded, this, &frmMDI::replayLastCode);
+    addWindow(rearWindow, false)->setVisible(settings.rearSign());
+    signBoard->setRearShown(settings.rearSign());
+    // The sweep starts from its beginning as the windows open.
+    signBoard->restart();
+    boardTimer = new BoardTimer(*signBoard, this);
 }
 
 // At the end of the first start-up sweep the last confirmed code is keyed
@@ -495,12 +548,16 @@ void frmMDI::placeWindows()
     QWidget *front = frameOf(frontWindow);
     QWidget *control = frameOf(controlWindow);
     QWidget *side = frameOf(sideWindow);
+    QWidget *rear = frameOf(rearWindow);
     front->move(0, 0);
     control->move(0, front->height());
     side->move(control->width(), front->height());
+    rear->move(side->geometry().right() + 1, front->height());
 
     // Open the frame large enough to show all three.
-    const QRect all = front->geometry() | control->geometry() | side->geometry();
+    QRect all = front->geometry() | control->geometry() | side->geometry();
+    if (!rear->isHidden())
+        all |= rear->geometry();
     const QSize extra = size() - mdiArea->size();
     resize(QSize(all.right() + 1, all.bottom() + 1).expandedTo(mdiArea->size()) + extra);
 }

@@ -15,10 +15,14 @@ class QMdiSubWindow;
 class Settings;
 class frmControl;
 class frmDebug;
+class BoardTimer;
+class SignBoard;
 class frmFront;
+class frmRear;
 class frmSide;
 class frmSplash;
 enum class ControllerFace;
+enum class SettingKey;
 
 // The main frame: holds the simulator's windows, carries the menus, shows
 // errors in a panel across its top and keeps the loaded data set's header.
@@ -61,6 +65,7 @@ public:
     QAction *mnuEric = nullptr;
     QAction *mnuDeric = nullptr;
     QAction *mnuLedLook = nullptr;
+    QAction *mnuRearSign = nullptr;
     QAction *mnuExit = nullptr;
     QAction *mnuSelectFile = nullptr;
     QAction *mnuEditData = nullptr;
@@ -76,6 +81,9 @@ public:
     frmSplash *splash() const { return splashWindow; }
     frmFront *front() const { return frontWindow; }
     frmSide *side() const { return sideWindow; }
+    frmRear *rear() const { return rearWindow; }
+    // The signs the windows show and the controller drives.
+    SignBoard *board() const { return signBoard; }
 
     // Starts the external data editor; opens its web page when it cannot start.
     void startEditor();
@@ -131,6 +139,8 @@ private:
     void replayLastCode();
     void setShownPicture(const std::optional<SignPicture> &picture);
     void carryOutWaiting();
+    void settingChanged(SettingKey key, const QString &value);
+    void showRearSign(bool shown);
 
     Settings &settings;
     QString programDir;
@@ -143,5 +153,8 @@ private:
     frmSplash *splashWindow = nullptr;
     frmFront *frontWindow = nullptr;
     frmSide *sideWindow = nullptr;
+    frmRear *rearWindow = nullptr;
+    SignBoard *signBoard = nullptr;
+    BoardTimer *boardTimer = nullptr;
     bool closed = false;
 };

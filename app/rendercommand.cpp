@@ -47,7 +47,7 @@ int runRender(const RenderRequest &request, Settings &settings, const QString &p
     const SignPicture picture = composePicture(read.routes.record(index), destination);
     const ExportOptions options{request.look.value_or(settings.look()), request.scale,
                                 request.sign};
-    const QString error = exportSign(settings, picture, options, request.out);
+    const QString error = exportSign(boardOptions(settings), picture, options, request.out);
     if (!error.isEmpty())
         return failWith(QStringLiteral("cannot write %1: %2").arg(request.out, error));
     return 0;

@@ -1,13 +1,15 @@
 #include "app/screensaver.h"
 
-#include "controller/frmControl.h"
 #include "data/keyedcode.h"
-#include "data/routetable.h"
-#include "signs/frmFront.h"
-#include "signs/frmSide.h"
-#include "signs/partstate.h"
+#include "data/lv3reader.h"
+#include "data/signpicture.h"
+#include "signs/boardtimer.h"
+#include "signs/signboard.h"
+#include "signs/signexport.h"
+#include "signs/signlook.h"
 #include "widgets/settings.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,26 +49,20 @@ ScreenSaver::~ScreenSaver() = default;
 
 bool ScreenSaver::start()
 {
-    if (!scratchDir.isValid())
-        return false;
-    scratch = std::make_unique<Settings>(scratchDir.filePath(QStringLiteral("Lumivane.ini")));
-    for (SettingKey key :
-         {SettingKey::LastFile, SettingKey::Speed, SettingKey::Font, SettingKey::Look})
-        scratch->save(key, userSettings.value(key));
-    control = std::make_unique<frmControl>(*scratch, programDir);
-    connect(control.get(), &frmControl::loadFailed, this,
-            [this](const LvError &error, const QString &remedy) {
-                loadError = QStringLiteral("錯誤 %1(%2)\n建議解決辦法：%3")
-                                .arg(error.number)
-                                .arg(error.description, remedy);
-            });
-    control->loadRoutes(scratch->value(SettingKey::LastFile));
-    sideSign = std::make_unique<frmSide>(*scratch);
-    frontSign = std::make_unique<frmFront>(*scratch, *sideSign);
-    control->attachSigns(frontSign.get(), sideSign.get());
-    connect(frontSign.get(), &frmFront::pictureChanged, this, &ScreenSaver::signsChanged);
+    const QString file = userSettings.value(SettingKey::LastFile);
+    Lv3Contents read = readLv3File(QDir(programDir).filePath(file));
+    if (read.error) {
+        loadError = QStringLiteral("錯誤 %1(%2)\n建議解決辦法：%3")
+                        .arg(read.error->number)
+                        .arg(read.error->description,
+                             lverror::remedy(*read.error, file, programDir));
+    }
+    routes = std::move(read.routes);
+    signs = std::make_unique<SignBoard>(boardOptions(userSettings));
+    painter = makeSignPainter(userSettings.look());
+    connect(signs.get(), &SignBoard::changed, this, &ScreenSaver::signChanged);
+    clock = new BoardTimer(*signs, this);
 
-    const RouteTable &routes = control->routes();
     for (qsizetype i = 0; i < routes.size(); ++i) {
         const QString code = routes.text(i, RouteColumn::Code);
         // No key sequence reaches these; a hidden word would act as one.
@@ -83,54 +79,65 @@ bool ScreenSaver::start()
 
 void ScreenSaver::showNext()
 {
-    if (cycle.isEmpty())
+    if (cycle.isEmpty() || !signs)
         return;
     shown = cycle[next % cycle.size()];
     next = (next + 1) % cycle.size();
-    control->setKeyedText(shown);
-    control->setEditMode2(true);
-    control->enter();
+    const KeyedCode keyed = parseKeyedCode(shown);
+    const qsizetype i = routes.indexOfCode(keyed.code);
+    if (i >= 0)
+        signs->show(composePicture(routes.record(i), keyed.destination));
+    else
+        signs->showBadDestination();
     update();
     dwell->start(DwellMs);
 }
 
-ScreenSaver::Layout ScreenSaver::layout() const
+QList<SignId> ScreenSaver::shownSigns() const
 {
-    Layout at;
-    const frmFront *front = frontSign.get();
-    const frmSide *side = sideSign.get();
-    at.frontScale = double(width()) / front->width();
-    const double frontHeight = front->height() * at.frontScale;
-    const double room = height() - frontHeight;
-    at.sideScale = qMin(at.frontScale, qMax(0.1, room * 0.9 / side->height()));
-    const QSizeF sideSize = QSizeF(side->size()) * at.sideScale;
-    // The signs stand together in the middle of the screen.
-    const double top = qMax(0.0, (height() - frontHeight - sideSize.height()) / 2);
-    at.frontAt = QPointF(0, top);
-    at.sideAt = QPointF((width() - sideSize.width()) / 2, top + frontHeight);
-    return at;
+    if (signs && signs->rearShown())
+        return {SignId::Front, SignId::Side, SignId::Rear};
+    return {SignId::Front, SignId::Side};
 }
 
-// Only what a tick changed on either sign is drawn again, scaled to the
-// screen: a wipe or a sweep bar moves a few pixels a frame.
-void ScreenSaver::signsChanged()
+// The front sign across the screen's width; below it, the side sign and,
+// when shown, the rear sign beside it, as large as the room left allows.
+// The signs stand together in the middle of the screen.
+QRectF ScreenSaver::placeOf(SignId sign) const
 {
-    if (!frontSign)
+    const QSizeF front = SignBoard::signSize(SignId::Front);
+    const QSizeF back = SignBoard::signSize(SignId::Side);
+    const int backs = shownSigns().size() - 1;
+    const double frontScale = width() / front.width();
+    const double frontHeight = front.height() * frontScale;
+    const double room = height() - frontHeight;
+    const double rowWidth = back.width() * backs;
+    const double backScale =
+        qMin(qMin(frontScale, width() / rowWidth), qMax(0.1, room * 0.9 / back.height()));
+    const double top = qMax(0.0, (height() - frontHeight - back.height() * backScale) / 2);
+    if (sign == SignId::Front)
+        return QRectF(QPointF(0, top), front * frontScale);
+    const int at = sign == SignId::Rear ? 1 : 0;
+    const double left = (width() - rowWidth * backScale) / 2 + at * back.width() * backScale;
+    return QRectF(QPointF(left, top + frontHeight), back * backScale);
+}
+
+// Only what a tick changed on a sign is drawn again, scaled to the screen:
+// a wipe or a sweep bar moves a few pixels a frame.
+void ScreenSaver::signChanged(SignId sign, const QRegion &area)
+{
+    if (!shownSigns().contains(sign))
         return;
-    const Layout at = layout();
-    QList<PartState> front = partStates(*frontSign);
-    QList<PartState> side = partStates(*sideSign);
+    const QRectF place = placeOf(sign);
+    const double scale = place.width() / SignBoard::signSize(sign).width();
+    const int reach = painter->reach();
     QRegion changed;
-    const auto toScreen = [&changed](const QRegion &area, QPointF where, double scale) {
-        for (const QRect &r : area) {
-            const QRectF scaled(where + QPointF(r.topLeft()) * scale, QSizeF(r.size()) * scale);
-            changed += scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
-        }
-    };
-    toScreen(changedArea(frontParts, front, 4), at.frontAt, at.frontScale);
-    toScreen(changedArea(sideParts, side, 4), at.sideAt, at.sideScale);
-    frontParts = std::move(front);
-    sideParts = std::move(side);
+    for (const QRect &r : area) {
+        const QRect grown = r.adjusted(-reach, -reach, reach, reach);
+        const QRectF scaled(place.topLeft() + QPointF(grown.topLeft()) * scale,
+                            QSizeF(grown.size()) * scale);
+        changed += scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
     update(changed);
 }
 
@@ -141,34 +148,36 @@ void ScreenSaver::resizeEvent(QResizeEvent *)
 
 void ScreenSaver::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::black);
-    if (!frontSign)
+    QPainter p(this);
+    p.fillRect(event->rect(), Qt::black);
+    if (!signs)
         return;
     if (cycle.isEmpty() && !loadError.isEmpty()) {
-        painter.setPen(Qt::gray);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, loadError);
+        p.setPen(Qt::gray);
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, loadError);
         return;
     }
     // Drawn to scale without smoothing, so every dot of the grid stays a
     // sharp square.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const Layout at = layout();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect area = event->rect();
-    const auto draw = [&painter, &area](QWidget *sign, QPointF where, double scale) {
+    for (SignId sign : shownSigns()) {
+        const QRectF place = placeOf(sign);
+        const QSize size = SignBoard::signSize(sign);
+        const double scale = place.width() / size.width();
         // The part of the sign under the repainted area, in whole pixels.
-        const QRectF under((QPointF(area.topLeft()) - where) / scale, QSizeF(area.size()) / scale);
-        const QRect source = under.toAlignedRect().adjusted(-1, -1, 1, 1) & sign->rect();
+        const QRectF under((QPointF(area.topLeft()) - place.topLeft()) / scale,
+                           QSizeF(area.size()) / scale);
+        const QRect source = under.toAlignedRect().adjusted(-1, -1, 1, 1) & QRect(QPoint(), size);
         if (source.isEmpty())
-            return;
-        painter.save();
-        painter.translate(where);
-        painter.scale(scale, scale);
-        sign->render(&painter, source.topLeft(), QRegion(source), QWidget::DrawChildren);
-        painter.restore();
-    };
-    draw(frontSign.get(), at.frontAt, at.frontScale);
-    draw(sideSign.get(), at.sideAt, at.sideScale);
+            continue;
+        p.save();
+        p.translate(place.topLeft());
+        p.scale(scale, scale);
+        p.setClipRect(source);
+        painter->paint(p, signs->scene(sign), source);
+        p.restore();
+    }
 }
 
 void ScreenSaver::keyPressEvent(QKeyEvent *)

@@ -1,37 +1,37 @@
 #pragma once
 
-#include "signs/partstate.h"
+#include "data/routetable.h"
+#include "signs/signscene.h"
 
 #include <QPoint>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
+class BoardTimer;
 class QWindow;
 class Settings;
-class frmControl;
-class frmFront;
-class frmSide;
+class SignBoard;
+class SignPainter;
 
 // The screen-saver display: the signs full screen, the front sign across the
-// screen's width and the side sign below it, going through the destinations
-// of the data set with the real wipe and pages. A key, a click or a mouse
-// move ends it.
+// screen's width and the side sign (with the rear sign beside it, when the
+// user shows it) below it, going through the destinations of the data set
+// with the real wipe and pages. A key, a click or a mouse move ends it.
 class ScreenSaver : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Reads the user's data file, speed and font; never changes the user's
-    // settings (the signs' own lookups go to a scratch store).
+    // Reads the user's data file, speed, font, look and rear sign; never
+    // changes the user's settings.
     ScreenSaver(const Settings &userSettings, const QString &programDir);
     ~ScreenSaver() override;
 
-    // Loads the data set and starts the signs; false when the scratch store
-    // cannot be made.
+    // Loads the data set and starts the signs.
     bool start();
 
     // Draws inside another X window (XScreenSaver's, or the root window),
@@ -47,9 +47,9 @@ public:
     // the record has one.
     QStringList codes() const { return cycle; }
     QString current() const { return shown; }
-    frmControl *controller() const { return control.get(); }
-    frmFront *front() const { return frontSign.get(); }
-    frmSide *side() const { return sideSign.get(); }
+    SignBoard *board() const { return signs.get(); }
+    // The area of the screen each sign takes.
+    QRectF placeOf(SignId sign) const;
 
     // A destination stands this long before the next one comes.
     static constexpr int DwellMs = 12000;
@@ -62,33 +62,22 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    // Where the signs stand on the screen, and their scale.
-    struct Layout
-    {
-        QPointF frontAt;
-        double frontScale = 1;
-        QPointF sideAt;
-        double sideScale = 1;
-    };
-    Layout layout() const;
-    void signsChanged();
+    // The signs shown, front first.
+    QList<SignId> shownSigns() const;
+    void signChanged(SignId sign, const QRegion &area);
 
     const Settings &userSettings;
     QString programDir;
-    QTemporaryDir scratchDir;
-    std::unique_ptr<Settings> scratch;
-    // An unseen controller and signs; only their pictures are shown.
-    std::unique_ptr<frmControl> control;
-    std::unique_ptr<frmSide> sideSign;
-    std::unique_ptr<frmFront> frontSign;
+    RouteTable routes;
+    std::unique_ptr<SignBoard> signs;
+    std::unique_ptr<SignPainter> painter;
+    BoardTimer *clock = nullptr;
     QString loadError; // shown in place of the signs when there is nothing to show
     QStringList cycle;
     qsizetype next = 0;
     QString shown;
     QTimer *dwell = nullptr;
     std::unique_ptr<QWindow> host; // the window drawn into, if not our own
-    QList<PartState> frontParts;   // the signs as last drawn
-    QList<PartState> sideParts;
     QPoint firstCursor;
     bool cursorSeen = false;
 };

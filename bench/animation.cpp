@@ -12,7 +12,7 @@
 #include "app/frmMDI.h"
 #include "app/screensaver.h"
 #include "controller/frmControl.h"
-#include "signs/frmFront.h"
+#include "signs/signboard.h"
 #include "widgets/fonts.h"
 #include "widgets/settings.h"
 
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     if (!frame.startUp())
         return 1;
     frmControl &control = *frame.controller();
-    frmFront &front = *frame.front();
+    SignBoard &front = *frame.board();
 
     std::printf("platform %s, speed %d twips per tick, %d s per run\n",
                 qPrintable(QGuiApplication::platformName()), int(front.Speed()), seconds);

@@ -2,15 +2,14 @@
 // the keyed code and the building of its destination on both signs.
 //
 // The sequence runs as steps; a step that cannot be done (a text too short,
-// a sign not attached) is skipped and the next one runs.
+// no signs given) is skipped and the next one runs.
 
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "data/destcodes.h"
 #include "data/keyedcode.h"
 #include "data/signpicture.h"
-#include "signs/frmFront.h"
-#include "signs/frmSide.h"
+#include "signs/signboard.h"
 #include "widgets/settings.h"
 
 #include <QCoreApplication>
@@ -36,17 +35,11 @@ void frmControl::replay(const QString &code)
         return;
     }
     setKeyedText(code);
-    if (front)
-        front->hideNewLayer();
+    if (board)
+        board->hideNewLayer();
     setKeyedText(code);
     editMode2 = true;
     enter();
-}
-
-void frmControl::attachSigns(frmFront *frontSign, frmSide *sideSign)
-{
-    front = frontSign;
-    side = sideSign;
 }
 
 void frmControl::yieldEvents()
@@ -140,8 +133,8 @@ void frmControl::runEnter()
         return;
     }
 
-    if (front && side)
-        front->hideContent();
+    if (board)
+        board->hideContent();
     yieldEvents();
 
     PT(QStringLiteral("Reading Input Data..."));
@@ -173,8 +166,8 @@ void frmControl::runEnter()
         composePicture({CurCode, CurD1, CurD2, CurD3, CurD4, CurNo}, destination);
     const QString lowerText = destination == Destination::X ? CurD3 : CurD4;
 
-    if (front)
-        front->applyPicture(picture);
+    if (board)
+        board->applyPicture(picture);
     PT(QStringLiteral("Output Route No=") + CurNo);
     PT(QStringLiteral("Output Route Dest=") + lowerText);
     PT(QStringLiteral("Sucess!"));
@@ -188,21 +181,21 @@ void frmControl::runEnter()
     }
     for (const QString &line : picture.lines)
         PT(line);
-    if (side)
-        side->applyPicture(picture);
+    if (board)
+        board->applyNumber(picture);
     const QString confirmed = CurCode;
     CurCode = destcodes::paddedCode(CurCode);
     showStatus();
-    if (front)
-        front->showText();
+    if (board)
+        board->showText();
     if (!Found) {
         returnToSweep();
         Q_EMIT destinationNotFound(confirmed);
         return;
     }
-    if (front && side) {
-        side->showNumber();
-        front->wipeIn();
+    if (board) {
+        board->showNumber();
+        board->wipeIn();
     }
     Q_EMIT destinationShown(confirmed, picture);
 }
@@ -224,8 +217,8 @@ void frmControl::showStatus()
 void frmControl::returnToSweep()
 {
     setKeyedText(BadDestination);
-    if (front && side)
-        front->showBadDestination();
+    if (board)
+        board->showBadDestination();
     tmrRoll->stop();
     PT(QStringLiteral("Output Not Found: Bad Destination"));
     PT(QStringLiteral("Running startup mode"));

@@ -34,8 +34,10 @@ int cellLeft(int index)
 
 } // namespace
 
-frmControl::frmControl(Settings &settings, const QString &programDir, QWidget *parent)
-    : QWidget(parent), settings(settings), programDir(programDir), keyed(DesignKeyedText)
+frmControl::frmControl(Settings &settings, const QString &programDir, SignBoard *board,
+                       QWidget *parent)
+    : QWidget(parent), settings(settings), programDir(programDir), keyed(DesignKeyedText),
+      board(board)
 {
     setObjectName(QStringLiteral("frmControl"));
     setWindowTitle(QStringLiteral("控制器"));
@@ -287,12 +289,5 @@ void frmControl::loadRoutes(const QString &lastFile)
     const LvError &error = *read.error;
     PT(QStringLiteral("Error ") + QString::number(error.number));
     PT(QStringLiteral("Messages returned from Runtime: ") + error.description);
-    if (error.number == 53) {
-        Q_EMIT loadFailed(error, QStringLiteral("將 ") + lastFile +
-                                     QStringLiteral(" 放在本程式的主目錄 ") +
-                                     QDir::toNativeSeparators(programDir) +
-                                     QStringLiteral("，然後重開程式再試一次。"));
-    } else {
-        Q_EMIT loadFailed(error, QStringLiteral("請連同錯誤號碼洽詢程式設計員"));
-    }
+    Q_EMIT loadFailed(error, lverror::remedy(error, lastFile, programDir));
 }

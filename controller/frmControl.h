@@ -3,6 +3,7 @@
 #include "data/lverror.h"
 #include "data/routetable.h"
 #include "data/signpicture.h"
+#include "signs/signboard.h"
 
 #include <QColor>
 #include <QPointer>
@@ -16,8 +17,6 @@ class QKeyEvent;
 class QLabel;
 class QTimer;
 class Settings;
-class frmFront;
-class frmSide;
 struct Lv3Header;
 
 enum class ControllerFace
@@ -37,7 +36,10 @@ public:
     static constexpr int CellCount = 30;
     static constexpr int RowLength = 15;
 
-    frmControl(Settings &settings, const QString &programDir, QWidget *parent = nullptr);
+    // board: the signs an Enter builds its destination on, and the power
+    // key switches; none, and those steps are skipped.
+    frmControl(Settings &settings, const QString &programDir, SignBoard *board = nullptr,
+               QWidget *parent = nullptr);
 
     // The keyed text; the hidden label lbl shows it, every change is copied
     // into the entry row, and a text of 15 or more characters rolls.
@@ -54,10 +56,6 @@ public:
     const RouteTable &routes() const { return table; }
     // Empties both rows of the display and stops its roll.
     void clearDisplay();
-
-    // The signs this controller drives. Until they are attached, an Enter
-    // does its controller part only.
-    void attachSigns(frmFront *front, frmSide *side);
 
     // Looks the code up: fills CurNo, CurCode, CurD1 to CurD4 and Found.
     void LoadNum(const QString &code);
@@ -205,7 +203,6 @@ private:
     bool chooseMode2 = false;
     bool entering = false;
     qint16 RollPos = 1;
-    QPointer<frmFront> front;
-    QPointer<frmSide> side;
+    QPointer<SignBoard> board;
     QPointer<KeyZone> keyboardZone; // the zone a keyboard key holds down
 };

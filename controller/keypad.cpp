@@ -3,7 +3,7 @@
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "data/keycycles.h"
-#include "signs/frmFront.h"
+#include "signs/signboard.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -120,7 +120,7 @@ void frmControl::dKey()
 
 bool frmControl::signsMoving() const
 {
-    return front && front->isMoving();
+    return board && board->isMoving();
 }
 
 void frmControl::destinationKey(int index)
@@ -136,12 +136,12 @@ void frmControl::nKey() {}
 
 void frmControl::powerKey()
 {
-    if (front && front->isSweeping())
+    if (board && board->isSweeping())
         return;
     const bool turnOn = !powered;
     setPowered(turnOn);
-    if (front)
-        front->setPower(turnOn);
+    if (board)
+        board->setPower(turnOn);
 }
 
 // A route number on the DERIC+ face has at most five characters.

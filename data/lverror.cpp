@@ -1,5 +1,7 @@
 #include "data/lverror.h"
 
+#include <QDir>
+
 namespace lverror {
 
 static QString classicDescription(int number)
@@ -32,6 +34,14 @@ LvError make(int number, const QString &detail)
     if (!detail.isEmpty())
         description += QStringLiteral(": ") + detail;
     return {number, description};
+}
+
+QString remedy(const LvError &error, const QString &fileName, const QString &programDir)
+{
+    if (error.number == FileNotFound)
+        return QStringLiteral("將 ") + fileName + QStringLiteral(" 放在本程式的主目錄 ") +
+               QDir::toNativeSeparators(programDir) + QStringLiteral("，然後重開程式再試一次。");
+    return QStringLiteral("請連同錯誤號碼洽詢程式設計員");
 }
 
 } // namespace lverror

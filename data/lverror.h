@@ -24,4 +24,8 @@ inline constexpr int PathFileAccess = 75;
 // The error with its classic description; detail, when given, is appended
 // after a colon so the user learns what exactly went wrong.
 LvError make(int number, const QString &detail = {});
+
+// What the user can do about an error loading the data file fileName (as
+// stored: a bare name is in the program's directory).
+QString remedy(const LvError &error, const QString &fileName, const QString &programDir);
 } // namespace lverror

@@ -7,6 +7,7 @@
 #include "editor/commandline.h"
 #include "editor/frmImport.h"
 #include "editor/signpreview.h"
+#include "signs/signexport.h"
 #include "signs/textwidth.h"
 #include "widgets/settings.h"
 
@@ -146,7 +147,7 @@ frmEditor::frmEditor(Settings &settings, QWidget *parent)
     layout->addWidget(tblRecords, 1);
     setCentralWidget(central);
 
-    pnlPreview = new SignPreview(settings, settings.look(), this);
+    pnlPreview = new SignPreview(boardOptions(settings), settings.look(), this);
     auto *previewDock = new QDockWidget(QStringLiteral("預覽"), this);
     previewDock->setObjectName(QStringLiteral("dockPreview"));
     previewDock->setWidget(pnlPreview);

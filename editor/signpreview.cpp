@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
-SignPreview::SignPreview(Settings &settings, SignLook look, QWidget *parent)
-    : QWidget(parent), stage(std::make_unique<SignStage>(settings, look))
+SignPreview::SignPreview(const BoardOptions &options, SignLook look, QWidget *parent)
+    : QWidget(parent), stage(std::make_unique<SignStage>(options, look))
 {
     picFront = new QLabel(this);
     picFront->setObjectName(QStringLiteral("picFront"));
@@ -92,7 +92,7 @@ void SignPreview::setDestination(Destination destination)
 
 void SignPreview::setLook(SignLook look)
 {
-    stage->front().setLook(look);
+    stage->setLook(look);
     regrab();
 }
 
@@ -113,9 +113,7 @@ void SignPreview::nextPage()
         build(false); // back at the start: the picture as it is first shown
         return;
     }
-    stage->finishWipe();
-    stage->front().onSlashTick();
-    stage->finishWipe();
+    stage->nextPage();
     regrab();
 }
 
@@ -135,9 +133,10 @@ void SignPreview::play()
 
 void SignPreview::onPlayTick()
 {
-    if (stage->front().isMoving())
-        stage->front().onMoveTick();
-    if (!stage->front().isMoving())
+    SignBoard &board = stage->board();
+    if (board.isMoving())
+        board.advance(qMax<qint64>(0, board.nextWake()));
+    if (!board.isMoving())
         tmrPlay.stop();
     regrab();
 }
@@ -157,10 +156,11 @@ void SignPreview::build(bool runWipe)
         stage->show(shownPicture);
         for (int i = 0; i < shownPage && !buildAgain; ++i) {
             stage->finishWipe();
-            stage->front().onSlashTick();
+            SignBoard &board = stage->board();
+            board.advance(qMax<qint64>(0, board.nextWake()));
         }
     } while (buildAgain);
-    if (runWipe && stage->front().isMoving())
+    if (runWipe && stage->board().isMoving())
         tmrPlay.start();
     else
         stage->finishWipe();

@@ -13,18 +13,17 @@
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class Settings;
 struct Lv3Record;
 
 // One record's destination as the simulator shows it: the front and the
-// side sign, drawn by the sign windows' own code on a stage out of sight.
+// side sign, drawn from a board of signs by the simulator's own looks.
 // Pages are stepped by hand, and the wipe played on request.
 class SignPreview : public QWidget
 {
     Q_OBJECT
 
 public:
-    SignPreview(Settings &settings, SignLook look, QWidget *parent = nullptr);
+    SignPreview(const BoardOptions &options, SignLook look, QWidget *parent = nullptr);
     ~SignPreview() override;
 
     // The record shown (none: an empty sign). The same picture again keeps

@@ -1,10 +1,8 @@
 #include "signs/partstate.h"
 
-#include "widgets/shape.h"
+#include "signs/signscene.h"
 
 #include <QHash>
-#include <QLabel>
-#include <QWidget>
 
 bool PartState::looksLike(const PartState &other) const
 {
@@ -20,28 +18,58 @@ size_t lookKey(const PartState &s, size_t seed)
                       s.background, s.fill, s.border, s.pixmap);
 }
 
-QList<PartState> partStates(const QWidget &widget)
+namespace {
+
+// 0 for none, which an invalid colour's own value would not tell from black.
+QRgb colourOf(const QColor &colour)
+{
+    return colour.isValid() ? colour.rgba() : 0;
+}
+
+} // namespace
+
+QList<PartState> partStates(const SignScene &scene)
 {
     QList<PartState> states;
-    for (QWidget *part : widget.findChildren<QWidget *>()) {
-        PartState state;
-        state.part = part;
-        state.area = QRect(part->mapTo(&widget, QPoint(0, 0)), part->size());
-        state.shown = part->isVisibleTo(&widget);
-        state.stacking = part->parent()->children().indexOf(part);
-        state.colour = part->palette().color(QPalette::WindowText).rgba();
-        if (part->autoFillBackground())
-            state.background = part->palette().color(QPalette::Window).rgba();
-        if (const auto *label = qobject_cast<const QLabel *>(part)) {
-            state.text = label->text();
-            state.font = label->font();
-            state.alignment = int(label->alignment());
-            state.pixmap = label->pixmap().cacheKey();
-        } else if (const auto *shape = qobject_cast<const Shape *>(part)) {
-            state.fill = shape->fill().rgba();
-            state.border = shape->border().rgba();
+    for (qsizetype l = 0; l < scene.layers.size(); ++l) {
+        const SceneLayer &layer = scene.layers[l];
+        PartState base;
+        base.part = layer.layer;
+        base.area = layer.layer->geometry();
+        base.shown = !layer.layer->isHidden();
+        base.stacking = l;
+        base.fill = colourOf(layer.layer->fill());
+        base.border = colourOf(layer.layer->border());
+        states << base;
+        for (qsizetype p = 0; p < layer.parts.size(); ++p) {
+            const BoardPart *part = layer.parts[p];
+            PartState state;
+            state.part = part;
+            state.area = part->geometry().translated(base.area.topLeft());
+            state.shown = base.shown && !part->isHidden();
+            state.stacking = p;
+            switch (part->kind()) {
+            case BoardPart::Kind::Text: {
+                const auto *text = static_cast<const SignText *>(part);
+                state.text = text->text();
+                state.font = text->font();
+                state.alignment = int(text->alignment());
+                state.colour = text->colour();
+                state.background = text->isOpaque() ? QColor(Qt::black).rgba() : 0;
+                break;
+            }
+            case BoardPart::Kind::Logo:
+                state.pixmap = static_cast<const SignLogo *>(part)->pixmap().cacheKey();
+                break;
+            case BoardPart::Kind::Rect: {
+                const auto *rect = static_cast<const SignRect *>(part);
+                state.fill = colourOf(rect->fill());
+                state.border = colourOf(rect->border());
+                break;
+            }
+            }
+            states << state;
         }
-        states << state;
     }
     return states;
 }
@@ -59,7 +87,13 @@ QRegion changedArea(const QList<PartState> &before, const QList<PartState> &afte
             continue;
         PartState resized = before[i];
         resized.area = after[i].area;
-        if (resized.looksLike(after[i]) && before[i].area.topLeft() == after[i].area.topLeft())
+        // A plain filled rectangle (a layer being wiped in) that only grew
+        // or shrank from its top left corner changes only the strip between
+        // its two sizes; anything drawn at its edges (a border, centred
+        // text) moves with them.
+        const bool plain = resized.text.isEmpty() && resized.pixmap == 0 && resized.border == 0;
+        if (plain && resized.looksLike(after[i]) &&
+            before[i].area.topLeft() == after[i].area.topLeft())
             changed += QRegion(before[i].area) ^ QRegion(after[i].area);
         else
             changed += QRegion(before[i].area) + QRegion(after[i].area);

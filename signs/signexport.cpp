@@ -6,16 +6,39 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-QImage renderStill(Settings &settings, const SignPicture &picture, const ExportOptions &options)
+BoardOptions boardOptions(const Settings &settings)
 {
-    SignStage stage(settings, options.look);
+    BoardOptions options;
+    options.speed = settings.speed();
+    options.sideFace = settings.sideFace(options.sideFace);
+    options.rearShown = settings.rearSign();
+    return options;
+}
+
+namespace {
+
+// The sign asked for is drawn whether or not its window is shown: a rear
+// sign exported takes its wipe as a shown one does.
+BoardOptions shownFor(BoardOptions board, const ExportOptions &options)
+{
+    if (options.sign == SignId::Rear)
+        board.rearShown = true;
+    return board;
+}
+
+} // namespace
+
+QImage renderStill(const BoardOptions &board, const SignPicture &picture,
+                   const ExportOptions &options)
+{
+    SignStage stage(shownFor(board, options), options.look);
     stage.show(picture);
     stage.finishWipe();
     return stage.grab(options.sign, options.scale);
 }
 
-QString exportSign(Settings &settings, const SignPicture &picture, const ExportOptions &options,
-                   const QString &path)
+QString exportSign(const BoardOptions &board, const SignPicture &picture,
+                   const ExportOptions &options, const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != u"png" && suffix != u"gif")
@@ -27,11 +50,11 @@ QString exportSign(Settings &settings, const SignPicture &picture, const ExportO
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     if (suffix == u"png") {
-        if (!renderStill(settings, picture, options).save(&file, "PNG"))
+        if (!renderStill(board, picture, options).save(&file, "PNG"))
             return file.errorString().isEmpty() ? QStringLiteral("the image could not be written")
                                                 : file.errorString();
     } else {
-        SignStage stage(settings, options.look);
+        SignStage stage(shownFor(board, options), options.look);
         int totalMs = 0;
         const QList<SignFrame> cycle = stage.cycle(picture, options.sign, options.scale, &totalMs);
         if (cycle.isEmpty())

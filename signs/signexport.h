@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class Settings;
 struct SignPicture;
 
 struct ExportOptions
@@ -17,11 +16,14 @@ struct ExportOptions
 
 inline constexpr int MaxExportScale = 8;
 
+// What the signs take from the stored options.
+BoardOptions boardOptions(const Settings &settings);
+
 // The still of a destination's picture once its wipe has finished.
-QImage renderStill(Settings &settings, const SignPicture &picture, const ExportOptions &options);
+QImage renderStill(const BoardOptions &board, const SignPicture &picture, const ExportOptions &options);
 
 // Saves a destination's picture by the file name's ending: ".png" the still
 // once the wipe has finished, ".gif" its whole cycle, looping. The file is
 // written whole or not at all. An empty text when saved, else why not.
-QString exportSign(Settings &settings, const SignPicture &picture, const ExportOptions &options,
+QString exportSign(const BoardOptions &board, const SignPicture &picture, const ExportOptions &options,
                    const QString &path);

@@ -2,17 +2,17 @@
 
 #include <QString>
 
-class QLabel;
+class SignText;
 
-// Font and geometry changes of a sign's text labels, in points and twips as
-// the controller applies them for each new picture.
+// Font and geometry changes of a sign's texts, in points and twips as the
+// controller applies them for each new picture.
 namespace signlabels {
 
-void setPoints(QLabel *label, double points);
-void setFamily(QLabel *label, const QString &family);
-void setBold(QLabel *label, bool bold);
-void setTop(QLabel *label, int twips);
-void setWidth(QLabel *label, int twips);
-void setHeight(QLabel *label, int twips);
+void setPoints(SignText &label, double points);
+void setFamily(SignText &label, const QString &family);
+void setBold(SignText &label, bool bold);
+void setTop(SignText &label, int twips);
+void setWidth(SignText &label, int twips);
+void setHeight(SignText &label, int twips);
 
 } // namespace signlabels

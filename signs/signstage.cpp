@@ -2,73 +2,49 @@
 
 #include "data/signpicture.h"
 #include "signs/partstate.h"
-#include "widgets/settings.h"
-#include "widgets/shape.h"
-#include "widgets/units.h"
 
-#include <QEvent>
-#include <QLabel>
 #include <QPainter>
-#include <QTimer>
 
-namespace {
-
-// Swallows the timer events of the signs' timers: the stage drives every
-// tick itself, and a timer firing while a tick lets events run would add
-// ticks of its own.
-class TimerFreezer : public QObject
+SignStage::SignStage(const BoardOptions &options, SignLook look)
+    : signs(options), painter(makeSignPainter(look))
 {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Timer; }
-};
-
-} // namespace
-
-SignStage::SignStage(Settings &settings, SignLook look)
-    : sideSign(settings), frontSign(settings, sideSign)
-{
-    auto *freezer = new TimerFreezer(&frontSign);
-    for (QWidget *sign : {static_cast<QWidget *>(&frontSign), static_cast<QWidget *>(&sideSign)}) {
-        for (QTimer *timer : sign->findChildren<QTimer *>())
-            timer->installEventFilter(freezer);
-    }
-    frontSign.setLook(look);
     // The first sweep ends on its own after a fixed number of ticks.
-    for (int tick = 0; tick < 100000 && !frontSign.startupDone(); ++tick)
-        frontSign.onLoadTick();
+    for (int tick = 0; tick < 100000 && !signs.startupDone(); ++tick)
+        signs.advance(qMax<qint64>(0, signs.nextWake()));
+}
+
+void SignStage::setLook(SignLook look)
+{
+    painter = makeSignPainter(look);
 }
 
 void SignStage::show(const SignPicture &picture)
 {
-    frontSign.hideContent();
-    frontSign.applyPicture(picture);
-    sideSign.applyPicture(picture);
-    frontSign.showText();
-    sideSign.showNumber();
-    frontSign.wipeIn();
+    signs.show(picture);
 }
 
 void SignStage::finishWipe()
 {
-    for (int tick = 0; tick < 100000 && frontSign.isMoving(); ++tick)
-        frontSign.onMoveTick();
+    for (int tick = 0; tick < 100000 && signs.isMoving(); ++tick)
+        signs.advance(qMax<qint64>(0, signs.nextWake()));
 }
 
-QWidget &SignStage::widget(SignId sign)
+void SignStage::nextPage()
 {
-    return sign == SignId::Front ? static_cast<QWidget &>(frontSign)
-                                 : static_cast<QWidget &>(sideSign);
+    finishWipe();
+    const qint64 wake = signs.nextWake();
+    if (wake >= 0)
+        signs.advance(wake);
+    finishWipe();
 }
 
 QImage SignStage::grab(SignId sign, int scale)
 {
-    QWidget &window = widget(sign);
-    QImage image(window.size() * scale, QImage::Format_RGB32);
+    QImage image(SignBoard::signSize(sign) * scale, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
-    image.fill(Qt::black);
-    window.render(&image, QPoint(), QRegion(),
-                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    QPainter p(&image);
+    painter->paint(p, signs.scene(sign), QRect(QPoint(0, 0), SignBoard::signSize(sign)));
+    p.end();
     image.setDevicePixelRatio(1);
     return image;
 }
@@ -77,53 +53,49 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int s
                                   bool whole)
 {
     QList<SignFrame> frames;
-    int now = 0;
-    QWidget &window = widget(sign);
     QImage last;
     QList<PartState> lastStates;
     qint64 bytes = 0;
     bool tooLarge = false;
+    qint64 start = 0;
+    const QRect all(QPoint(0, 0), SignBoard::signSize(sign));
     // Each frame: the one before, with what changed since drawn again.
     const auto record = [&] {
-        QList<PartState> states = partStates(window);
+        const SignScene scene = signs.scene(sign);
+        QList<PartState> states = partStates(scene);
         QImage image;
         if (whole || last.isNull()) {
             image = grab(sign, scale);
         } else {
-            // An LED's glow reaches into the next dot: whole dots around.
             const QRect changed =
-                (changedArea(lastStates, states, 4) & window.rect()).boundingRect();
+                (changedArea(lastStates, states, painter->reach()) & all).boundingRect();
             if (changed.isEmpty())
                 return;
-            // Drawn on its own and laid over the frame before: a clip on the
-            // painter would let parts draw past their parents' edges.
-            QImage patch(changed.size() * scale, QImage::Format_RGB32);
-            patch.setDevicePixelRatio(scale);
-            patch.fill(Qt::black);
-            window.render(&patch, QPoint(), QRegion(changed),
-                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
             image = last;
-            QPainter painter(&image);
-            patch.setDevicePixelRatio(1);
-            painter.drawImage(changed.topLeft() * scale, patch);
+            image.setDevicePixelRatio(scale);
+            QPainter p(&image);
+            p.setClipRect(changed);
+            painter->paint(p, scene, changed);
+            p.end();
+            image.setDevicePixelRatio(1);
         }
         last = image;
         lastStates = std::move(states);
         if (frames.isEmpty() || frames.last().image != image) {
             bytes += image.sizeInBytes();
             tooLarge = tooLarge || bytes > MaxCycleBytes;
-            frames.append({std::move(image), now});
+            frames.append({std::move(image), int(signs.now() - start)});
         }
     };
     const auto wipe = [&] {
-        for (int tick = 0; tick < 100000 && frontSign.isMoving() && !tooLarge; ++tick) {
-            frontSign.onMoveTick();
-            now += FrameInterval;
+        for (int tick = 0; tick < 100000 && signs.isMoving() && !tooLarge; ++tick) {
+            signs.advance(qMax<qint64>(0, signs.nextWake()));
             record();
         }
     };
 
     show(picture);
+    start = signs.now();
     record();
     wipe();
     const qint64 changes = picture.pageChangesPerCycle(MaxPageChanges);
@@ -133,18 +105,19 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int s
         return {};
     }
     const QImage opening = frames.last().image;
+    qint64 end = signs.now();
     for (qint64 change = 1; change <= changes && !tooLarge; ++change) {
         const qsizetype before = frames.size();
-        const int beforeMs = now;
-        now += PageMs;
-        frontSign.onSlashTick();
+        const qint64 beforeMs = signs.now();
+        signs.advance(qMax<qint64>(0, signs.nextWake()));
         record();
         wipe();
+        end = signs.now();
         // The last change usually brings back the opening picture: the loop
         // back to the start shows it again.
         if (change == changes && frames.last().image == opening) {
             frames.resize(before);
-            now = beforeMs;
+            end = beforeMs;
         }
     }
     if (tooLarge) {
@@ -153,6 +126,6 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int s
         return {};
     }
     if (totalMs)
-        *totalMs = now + PageMs;
+        *totalMs = int(end - start) + PageMs;
     return frames;
 }

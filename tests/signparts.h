@@ -1,84 +1,65 @@
 #pragma once
 
-// The sign windows' parts, found by their object names, for tests that look
-// at what the signs show.
+// The signs' parts as the board holds them, reached from a sign window or
+// the board, for tests that look at what the signs show.
 
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
-#include "widgets/dotgrid.h"
-#include "widgets/shape.h"
-
-#include <QHash>
-#include <QLabel>
-#include <QPointer>
-#include <QTimer>
-
-template<typename T> T *partOf(QObject *window, const char *name)
-{
-    T *part = window->findChild<T *>(QLatin1String(name));
-    Q_ASSERT_X(part, "partOf", name);
-    return part;
-}
+#include "signs/signboard.h"
 
 struct FrontParts
 {
-    QPointer<QObject> window;
-    Shape *picLayer1 = nullptr, *picLayer2 = nullptr;
-    QLabel *lblText1 = nullptr, *lblText2 = nullptr, *lblText3 = nullptr;
-    QLabel *lblText4 = nullptr, *lblText5 = nullptr, *lblText6 = nullptr;
-    QLabel *imgMTR1 = nullptr, *imgKCR1 = nullptr, *imgMTR2 = nullptr, *imgKCR2 = nullptr;
-    DotGrid *imgGrid = nullptr, *imgGrid2 = nullptr;
-    Shape *shpLine = nullptr, *shpLine2 = nullptr;
-    QTimer *tmrLoad = nullptr, *tmrMove = nullptr, *tmrSlash = nullptr;
+    const SignRect *picLayer1, *picLayer2;
+    const SignText *lblText1, *lblText2, *lblText3, *lblText4, *lblText5, *lblText6;
+    const SignLogo *imgMTR1, *imgKCR1, *imgMTR2, *imgKCR2;
+    const SignRect *shpLine, *shpLine2;
+    SignClock *tmrLoad, *tmrMove, *tmrSlash;
 
-    FrontParts() = default;
-    explicit FrontParts(frmFront *w)
-        : window(w), picLayer1(partOf<Shape>(w, "picLayer1")),
-          picLayer2(partOf<Shape>(w, "picLayer2")), lblText1(partOf<QLabel>(w, "lblText1")),
-          lblText2(partOf<QLabel>(w, "lblText2")), lblText3(partOf<QLabel>(w, "lblText3")),
-          lblText4(partOf<QLabel>(w, "lblText4")), lblText5(partOf<QLabel>(w, "lblText5")),
-          lblText6(partOf<QLabel>(w, "lblText6")), imgMTR1(partOf<QLabel>(w, "imgMTR1")),
-          imgKCR1(partOf<QLabel>(w, "imgKCR1")), imgMTR2(partOf<QLabel>(w, "imgMTR2")),
-          imgKCR2(partOf<QLabel>(w, "imgKCR2")), imgGrid(partOf<DotGrid>(w, "imgGrid")),
-          imgGrid2(partOf<DotGrid>(w, "imgGrid2")), shpLine(partOf<Shape>(w, "shpLine")),
-          shpLine2(partOf<Shape>(w, "shpLine2")), tmrLoad(partOf<QTimer>(w, "tmrLoad")),
-          tmrMove(partOf<QTimer>(w, "tmrMove")), tmrSlash(partOf<QTimer>(w, "tmrSlash"))
+    explicit FrontParts(SignBoard &board)
+        : picLayer1(&board.front().picLayer1), picLayer2(&board.front().picLayer2),
+          lblText1(&board.front().lblText1), lblText2(&board.front().lblText2),
+          lblText3(&board.front().lblText3), lblText4(&board.front().lblText4),
+          lblText5(&board.front().lblText5), lblText6(&board.front().lblText6),
+          imgMTR1(&board.front().imgMTR1), imgKCR1(&board.front().imgKCR1),
+          imgMTR2(&board.front().imgMTR2), imgKCR2(&board.front().imgKCR2),
+          shpLine(&board.front().shpLine), shpLine2(&board.front().shpLine2),
+          tmrLoad(&board.tmrLoad), tmrMove(&board.tmrMove), tmrSlash(&board.tmrSlash)
     {}
 };
 
 struct SideParts
 {
-    QPointer<QObject> window;
-    Shape *picLayer = nullptr;
-    QLabel *lblNo = nullptr;
-    Shape *shpLine = nullptr, *shpLine2 = nullptr;
-    DotGrid *imgGrid = nullptr;
+    const SignRect *picLayer;
+    const SignText *lblNo;
+    const SignRect *shpLine, *shpLine2;
 
-    SideParts() = default;
-    explicit SideParts(frmSide *w)
-        : window(w), picLayer(partOf<Shape>(w, "picLayer")), lblNo(partOf<QLabel>(w, "lblNo")),
-          shpLine(partOf<Shape>(w, "shpLine")), shpLine2(partOf<Shape>(w, "shpLine2")),
-          imgGrid(partOf<DotGrid>(w, "imgGrid"))
+    explicit SideParts(const NumberSign &sign)
+        : picLayer(&sign.picLayer), lblNo(&sign.lblNo), shpLine(&sign.shpLine),
+          shpLine2(&sign.shpLine2)
     {}
 };
 
-// Looked up once per window: the tests that run many thousands of steps
-// read the parts at every step.
-template<typename Parts, typename Window> const Parts &cachedParts(Window *window)
+inline FrontParts parts(SignBoard *board)
 {
-    static QHash<const void *, Parts> cache;
-    auto it = cache.find(window);
-    if (it == cache.end() || it->window != window)
-        it = cache.insert(window, Parts(window));
-    return *it;
+    return FrontParts(*board);
 }
 
-inline const FrontParts &parts(const frmFront *front)
+inline FrontParts parts(const frmFront *front)
 {
-    return cachedParts<FrontParts>(const_cast<frmFront *>(front));
+    return FrontParts(front->board());
 }
 
-inline const SideParts &parts(const frmSide *side)
+inline SideParts parts(const frmSide *side)
 {
-    return cachedParts<SideParts>(const_cast<frmSide *>(side));
+    return SideParts(side->board().side());
+}
+
+inline SideParts sideParts(const SignBoard *board)
+{
+    return SideParts(board->side());
+}
+
+inline SideParts rearParts(const SignBoard *board)
+{
+    return SideParts(board->rear());
 }

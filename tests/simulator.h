@@ -36,26 +36,27 @@ struct Simulator
     frmControl &control() { return *shell.frame->controller(); }
     frmFront &front() { return *shell.frame->front(); }
     frmSide &side() { return *shell.frame->side(); }
+    SignBoard &board() { return *shell.frame->board(); }
 
     // Ticks of the sweep or, when it does not run, of the wipe.
     void ticks(int count)
     {
         for (int n = 0; n < count; ++n) {
-            if (parts(&front()).tmrLoad->isActive())
-                front().onLoadTick();
-            else if (parts(&front()).tmrMove->isActive())
-                front().onMoveTick();
+            if (parts(&board()).tmrLoad->isActive())
+                board().onLoadTick();
+            else if (parts(&board()).tmrMove->isActive())
+                board().onMoveTick();
         }
     }
     void finishSweep()
     {
-        for (int n = 0; n < 2000 && parts(&front()).tmrLoad->isActive(); ++n)
-            front().onLoadTick();
+        for (int n = 0; n < 2000 && parts(&board()).tmrLoad->isActive(); ++n)
+            board().onLoadTick();
     }
     void finishWipe()
     {
-        for (int n = 0; n < 2000 && parts(&front()).tmrMove->isActive(); ++n)
-            front().onMoveTick();
+        for (int n = 0; n < 2000 && parts(&board()).tmrMove->isActive(); ++n)
+            board().onMoveTick();
     }
     void key(const QString &code) { enterCode(control(), code); }
     void pressPower() { QTest::mouseClick(control().cmdOnOff, Qt::LeftButton); }

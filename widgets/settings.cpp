@@ -26,6 +26,7 @@ constexpr KeyInfo Keys[] = {
     {SettingKey::Font, "Font", "Arial"},
     {SettingKey::Directory, "Directory", ""},
     {SettingKey::Look, "Look", "classic"},
+    {SettingKey::RearSign, "RearSign", "0"},
 };
 
 static_assert(
@@ -122,6 +123,11 @@ QString Settings::sideFace(const QString &fallback) const
 SignLook Settings::look() const
 {
     return parseLook(value(SettingKey::Look)).value_or(SignLook::Classic);
+}
+
+bool Settings::rearSign() const
+{
+    return value(SettingKey::RearSign) == u"1";
 }
 
 bool Settings::dericFace() const

@@ -18,7 +18,8 @@ enum class SettingKey
     Speed,
     Font,
     Directory,
-    Look
+    Look,
+    RearSign
 };
 
 // How the signs draw their dots: text masked by the dot grid, or each dot a
@@ -60,6 +61,8 @@ public:
     QString sideFace(const QString &fallback) const;
     // "Look": "classic" or "led"; anything else reads as classic.
     SignLook look() const;
+    // "RearSign": the rear sign shown when "1".
+    bool rearSign() const;
     // "Controller": the DERIC+ face when "1".
     bool dericFace() const;
 

@@ -21,7 +21,7 @@ namespace {
 const QByteArray Header = "T\r\nA\r\nC\r\nV\r\n";
 
 // Keys a few codes and lets the signs run, as a user would after start.
-void useTheSimulator(frmControl &control, frmFront &front)
+void useTheSimulator(frmControl &control, SignBoard &front)
 {
     for (int n = 0; n < 300 && parts(&front).tmrLoad->isActive(); ++n)
         front.onLoadTick();
@@ -133,7 +133,7 @@ private Q_SLOTS:
 
         // The simulator goes on working, and the picker lists the file (or
         // nothing, for a directory).
-        useTheSimulator(*frame.controller(), *frame.front());
+        useTheSimulator(*frame.controller(), *frame.board());
         QVERIFY(shell.logLines().contains("Reading Input Data..."));
         frmFile picker(*shell.settings, shell.programDir.path(), &frame);
         QCOMPARE(picker.lstData->count(), picker.fleFile.size());
@@ -156,7 +156,7 @@ private Q_SLOTS:
         shell.startFrozen();
         QVERIFY(shell.frame->picError->isHidden());
         QCOMPARE(shell.frame->controller()->routes().size(), 1);
-        useTheSimulator(*shell.frame->controller(), *shell.frame->front());
+        useTheSimulator(*shell.frame->controller(), *shell.frame->board());
         QCOMPARE(Settings(shell.settings->fileName()).value(SettingKey::LastCode),
                  QStringLiteral("X"));
     }
@@ -173,8 +173,8 @@ private Q_SLOTS:
         ini.close();
         shell.settings = std::make_unique<Settings>(shell.settings->fileName());
         shell.startFrozen();
-        QCOMPARE(int(shell.frame->front()->Speed()), 450);
-        useTheSimulator(*shell.frame->controller(), *shell.frame->front());
+        QCOMPARE(int(shell.frame->board()->Speed()), 450);
+        useTheSimulator(*shell.frame->controller(), *shell.frame->board());
         const Settings reread(shell.settings->fileName());
         QCOMPARE(reread.value(SettingKey::Speed), QStringLiteral("450"));
         QCOMPARE(reread.value(SettingKey::Font), QStringLiteral("DejaVu Sans"));
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(shell.frame->lblMsg->text().contains("設定無法儲存"));
         QVERIFY(shell.frame->lblMsg->text().contains("Directory"));
         QCOMPARE(shell.frame->controller()->routes().size(), 1);
-        useTheSimulator(*shell.frame->controller(), *shell.frame->front());
+        useTheSimulator(*shell.frame->controller(), *shell.frame->board());
         QVERIFY(shell.frame->lblMsg->text().contains("LastCode"));
     }
 };

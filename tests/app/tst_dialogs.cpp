@@ -47,14 +47,14 @@ class tst_Dialogs : public QObject
 
     std::unique_ptr<Shell> shell;
     frmControl *control = nullptr;
-    frmFront *front = nullptr;
+    SignBoard *front = nullptr;
     frmSide *side = nullptr;
 
     void start()
     {
         shell->startFrozen();
         control = shell->frame->controller();
-        front = shell->frame->front();
+        front = shell->frame->board();
         side = shell->frame->side();
         QVERIFY(control && front && side);
     }
@@ -201,8 +201,8 @@ private Q_SLOTS:
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // The front sign starts afresh at the top left.
-        QCOMPARE(frameOf(front)->pos(), QPoint(0, 0));
-        QVERIFY(frameOf(front)->isVisible());
+        QCOMPARE(frameOf(shell->frame->front())->pos(), QPoint(0, 0));
+        QVERIFY(frameOf(shell->frame->front())->isVisible());
         QVERIFY(parts(front).tmrLoad->isActive());
         QVERIFY(!parts(front).tmrMove->isActive());
         QVERIFY(!front->startupDone());
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(parts(front).lblText6->text(), QString());
         QVERIFY(!parts(front).lblText4->isHidden());
         QCOMPARE(parts(front).shpLine->twips(), QRect(7000, 1425, 15, 60));
-        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth);
+        QCOMPARE(parts(front).picLayer2->twips().width(), SignBoard::FullWidth);
         QVERIFY(parts(front).picLayer1->isHidden());
         QVERIFY(front->lst(0).items.isEmpty());
 
@@ -350,7 +350,7 @@ private Q_SLOTS:
         shell->frame->startUp();
         shell->freezeTimers();
         options.confirm();
-        QCOMPARE(int(shell->frame->front()->Speed()), 650);
+        QCOMPARE(int(shell->frame->board()->Speed()), 650);
     }
 
     void optionsOnTheirOwn()
@@ -474,7 +474,7 @@ private Q_SLOTS:
         QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十二"));
         QVERIFY(!parts(front).lblText4->isHidden());
         QVERIFY(!parts(front).tmrMove->isActive());
-        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth);
+        QCOMPARE(parts(front).picLayer2->twips().width(), SignBoard::FullWidth);
     }
 
     void menuItemsOpenTheirDialogs()

@@ -154,7 +154,7 @@ private Q_SLOTS:
             {"bad destination", [](Simulator &s) { s.key("999"); }},
             {"DOT", [](Simulator &s) { s.key("DOT"); }},
             {"CLOCK", [](Simulator &s) { s.key("CLOCK"); }},
-            {"page change", [](Simulator &s) { s.front().onSlashTick(); }},
+            {"page change", [](Simulator &s) { s.board().onSlashTick(); }},
         };
         QVERIFY(changes.contains(change));
 

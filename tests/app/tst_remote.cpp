@@ -325,7 +325,7 @@ private Q_SLOTS:
         frame.setStartRequest({file, code});
         frame.startUp();
         shell.freezeTimers();
-        frmFront *front = frame.front();
+        SignBoard *front = frame.board();
         for (int n = 0; n < 10000 && !front->startupDone(); ++n)
             front->onLoadTick();
         QCOMPARE(parts(front).lblText4->text(), shown);

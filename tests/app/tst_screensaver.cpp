@@ -2,10 +2,8 @@
 #include "../signparts.h"
 
 #include "app/screensaver.h"
-#include "controller/frmControl.h"
-#include "signs/frmFront.h"
+#include "signs/signboard.h"
 
-#include <QLabel>
 #include <QScreen>
 
 namespace {
@@ -32,7 +30,7 @@ class tst_ScreenSaver : public QObject
     std::unique_ptr<Shell> shell;
     std::unique_ptr<ScreenSaver> saver;
 
-    frmFront *front() const { return saver->front(); }
+    SignBoard *front() const { return saver->board(); }
 
     void runWipe()
     {
@@ -52,9 +50,6 @@ private Q_SLOTS:
         saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
         QVERIFY(saver->start());
         Shell::freezeTimersOf(saver.get());
-        for (QObject *part :
-             std::initializer_list<QObject *>{saver->controller(), saver->front(), saver->side()})
-            Shell::freezeTimersOf(part);
         saver->resize(1280, 720);
         saver->show();
     }
@@ -81,8 +76,9 @@ private Q_SLOTS:
         saver->showNext();
         runWipe();
         const QImage image = saver->grab().toImage();
-        const double scale = 1280.0 / front()->width();
-        const int frontHeight = int(front()->height() * scale);
+        const QSize frontSize = SignBoard::signSize(SignId::Front);
+        const double scale = 1280.0 / frontSize.width();
+        const int frontHeight = int(frontSize.height() * scale);
         // Text lit on the front sign, which spans the whole width, and the
         // route number on the side sign below it.
         int top = 0;
@@ -124,9 +120,7 @@ private Q_SLOTS:
         QVERIFY(shell->settings->save(SettingKey::Look, look));
         saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
         QVERIFY(saver->start());
-        for (QObject *part : std::initializer_list<QObject *>{saver.get(), saver->controller(),
-                                                              saver->front(), saver->side()})
-            Shell::freezeTimersOf(part);
+        Shell::freezeTimersOf(saver.get());
         saver->resize(1000, 600);
         saver->show();
         QVERIFY(QTest::qWaitForWindowExposed(saver.get()));

@@ -84,7 +84,8 @@ private Q_SLOTS:
             return texts;
         };
         QCOMPARE(menuTexts("mnuSystem"),
-                 (QStringList{"系統微調(&S)...", "控制器(&C)", "LED 效果(&L)", "-", "離開(&X)"}));
+                 (QStringList{"系統微調(&S)...", "控制器(&C)", "LED 效果(&L)", "後牌顯示(&B)", "-",
+                              "離開(&X)"}));
         QCOMPARE(menuTexts("mnuControlHead"),
                  (QStringList{"ERIC 控制器(&E)", "DERIC+ 控制器(&D)"}));
         QCOMPARE(menuTexts("mnuFile"),

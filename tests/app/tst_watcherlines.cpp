@@ -11,26 +11,24 @@
 #include "controller/frmControl.h"
 #include "data/keyedcode.h"
 #include "data/routetable.h"
+#include "signs/signboard.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 
 namespace {
 
-// One line of what both signs' labels hold after an Enter.
-QByteArray signState(QWidget *front, QWidget *side)
+// One line of what both signs' texts hold after an Enter.
+QByteArray signState(const SignBoard &board)
 {
     QStringList parts;
-    const auto label = [](QWidget *window, const char *name) {
-        return window->findChild<QLabel *>(QLatin1String(name));
-    };
-    for (const char *name :
-         {"lblText1", "lblText2", "lblText3", "lblText4", "lblText5", "lblText6"}) {
-        const QLabel *l = label(front, name);
+    const FrontSign &front = board.front();
+    for (const SignText *l : {&front.lblText1, &front.lblText2, &front.lblText3, &front.lblText4,
+                              &front.lblText5, &front.lblText6}) {
+        const QString name = l->objectName();
         const QFont f = l->font();
         parts << QStringLiteral("%1=[%2] %3 %4px%5 %6,%7 %8x%9%10")
-                     .arg(QLatin1String(name), l->text(), f.family())
+                     .arg(name, l->text(), f.family())
                      .arg(f.pixelSize())
                      .arg(f.bold() ? QStringLiteral(" bold") : QString())
                      .arg(l->x())
@@ -39,9 +37,9 @@ QByteArray signState(QWidget *front, QWidget *side)
                      .arg(l->height())
                      .arg(l->isHidden() ? QStringLiteral(" hidden") : QString());
     }
-    for (const char *name : {"imgMTR1", "imgKCR1"})
-        parts << QLatin1String(name) + (label(front, name)->isHidden() ? u'-' : u'+');
-    const QLabel *number = label(side, "lblNo");
+    for (const SignLogo *logo : {&front.imgMTR1, &front.imgKCR1})
+        parts << logo->objectName() + (logo->isHidden() ? u'-' : u'+');
+    const SignText *number = &board.side().lblNo;
     parts << QStringLiteral("lblNo=[%1]%2")
                  .arg(number->text(), number->isHidden() ? QStringLiteral(" hidden") : QString());
     return parts.join(u' ').toUtf8() + '\n';
@@ -86,9 +84,7 @@ private Q_SLOTS:
         QByteArray signs;
         for (const QString &code : codes) {
             enterCode(control, code);
-            signs += code.toUtf8() + ": " +
-                     signState(shell.frame->findChild<QWidget *>(QStringLiteral("frmFront")),
-                               shell.frame->findChild<QWidget *>(QStringLiteral("frmSide")));
+            signs += code.toUtf8() + ": " + signState(*shell.frame->board());
         }
 
         QFile log(logPath);

@@ -33,7 +33,7 @@ QStringList enterLines(const Shell &shell)
     return first < 0 ? QStringList{} : all.mid(first);
 }
 
-QList<QLabel *> frontLabels(const frmFront &f)
+QList<const SignText *> frontLabels(SignBoard &f)
 {
     return {parts(&f).lblText1, parts(&f).lblText2, parts(&f).lblText3,
             parts(&f).lblText4, parts(&f).lblText5, parts(&f).lblText6};
@@ -47,7 +47,7 @@ class tst_Enter : public QObject
 
     std::unique_ptr<Shell> shell;
     frmControl *control = nullptr;
-    frmFront *front = nullptr;
+    SignBoard *front = nullptr;
     frmSide *side = nullptr;
 
     void startWith(const QStringList &records)
@@ -56,7 +56,7 @@ class tst_Enter : public QObject
         shell->writeLv3("default.lv3", Header + records);
         shell->startFrozen();
         control = shell->frame->controller();
-        front = shell->frame->front();
+        front = shell->frame->board();
         side = shell->frame->side();
         QVERIFY(control && front && side);
     }
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(parts(front).lblText5->text(), lower);
         QCOMPARE(parts(front).lblText6->text(), number);
         QCOMPARE(parts(side).lblNo->text(), number);
-        for (QLabel *label : frontLabels(*front))
+        for (const SignText *label : frontLabels(*front))
             QVERIFY(!label->isHidden());
         QVERIFY(!parts(side).lblNo->isHidden());
         // The new picture is ready to be wiped in on both signs.
@@ -227,9 +227,9 @@ private Q_SLOTS:
         QCOMPARE(parts(front).lblText1->font().pixelSize(), fontPixels(layout.oldUpperPoints));
         QCOMPARE(parts(front).lblText5->font().pixelSize(), fontPixels(layout.lower.points));
         QCOMPARE(parts(front).lblText2->font().pixelSize(), fontPixels(layout.lower.points));
-        for (QLabel *label : {parts(front).lblText1, parts(front).lblText4})
+        for (const SignText *label : {parts(front).lblText1, parts(front).lblText4})
             QCOMPARE(label->width(), px(layout.upper.width));
-        for (QLabel *label : {parts(front).lblText2, parts(front).lblText5})
+        for (const SignText *label : {parts(front).lblText2, parts(front).lblText5})
             QCOMPARE(label->width(), px(layout.lower.width));
         QCOMPARE(parts(front).imgMTR1->isHidden(), picture.logo != destcodes::Logo::Mtr);
         QCOMPARE(parts(front).imgKCR1->isHidden(), picture.logo != destcodes::Logo::Kcr);
@@ -243,7 +243,7 @@ private Q_SLOTS:
         const QString lowerFace = parts(front).lblText5->font().family();
 
         enterCode(*control, "A");
-        for (QLabel *label : {parts(front).lblText1, parts(front).lblText4}) {
+        for (const SignText *label : {parts(front).lblText1, parts(front).lblText4}) {
             QCOMPARE(label->height(), px(1665));
             QVERIFY(!label->font().bold());
             QCOMPARE(label->font().family(), lowerFace);
@@ -262,7 +262,7 @@ private Q_SLOTS:
 
         // Every new picture starts again from the standard layout.
         enterCode(*control, "S");
-        for (QLabel *label : {parts(front).lblText1, parts(front).lblText4}) {
+        for (const SignText *label : {parts(front).lblText1, parts(front).lblText4}) {
             QCOMPARE(label->font().family(), controllerFace);
             QVERIFY(label->font().bold());
             QCOMPARE(label->height(), px(990));
@@ -319,12 +319,12 @@ private Q_SLOTS:
         QVERIFY(!parts(front).picLayer2->isHidden());
         QCOMPARE(parts(front).lblText6->text(), QString());
         QVERIFY(parts(side).lblNo->isHidden());
-        QCOMPARE(parts(side).picLayer->twips().width(), frmFront::SideFullWidth);
+        QCOMPARE(parts(side).picLayer->twips().width(), SignBoard::SideFullWidth);
         QCOMPARE(parts(front).shpLine->twips().topLeft(), QPoint(7000, 1425));
         QCOMPARE(parts(front).shpLine2->twips().topLeft(), QPoint(5400, 2100));
         QCOMPARE(parts(side).shpLine->twips().topLeft(), QPoint(4578, 1800));
         QCOMPARE(parts(side).shpLine2->twips().topLeft(), QPoint(450, 7800));
-        for (Shape *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine,
+        for (const SignRect *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine,
                            parts(side).shpLine2})
             QVERIFY(!bar->isHidden());
     }
@@ -338,9 +338,9 @@ private Q_SLOTS:
         QCOMPARE(
             shell->logLines().mid(before),
             (QStringList{"Reading Input Data...", "=====================", "Input=12 Twelve Up"}));
-        for (QLabel *label : frontLabels(*front))
+        for (const SignText *label : frontLabels(*front))
             QVERIFY(label->isHidden());
-        for (Shape *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine,
+        for (const SignRect *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine,
                            parts(side).shpLine2})
             QVERIFY(bar->isHidden());
         QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("12"));
@@ -455,7 +455,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(shell->logLines().count("Reading Input Data..."), 1);
         QCOMPARE(parts(front).lblText4->text(), QStringLiteral("十二上"));
-        for (QLabel *label : frontLabels(*front))
+        for (const SignText *label : frontLabels(*front))
             QVERIFY(!label->isHidden());
     }
 

@@ -29,7 +29,7 @@ class tst_Keypad : public QObject
 
     std::unique_ptr<Shell> shell;
     frmControl *control = nullptr;
-    frmFront *front = nullptr;
+    SignBoard *front = nullptr;
 
     // The zone of a key by its legend: digits, Up, Down, No, D, X, Y, Ent,
     // N, P (power); on DERIC+ step, shift, F, F1, FE, FE1 (the second zone).
@@ -82,7 +82,7 @@ private Q_SLOTS:
         shell->writeLv3("default.lv3", Header + Records);
         shell->startFrozen();
         control = shell->frame->controller();
-        front = shell->frame->front();
+        front = shell->frame->board();
         QVERIFY(control && front);
     }
 
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(control->picDisplay->palette().color(QPalette::Window), QColor(192, 192, 0));
         QVERIFY(!parts(front).tmrMove->isActive());
         QVERIFY(!parts(front).tmrSlash->isActive());
-        QCOMPARE(parts(front).lblText4->palette().color(QPalette::WindowText), signcolours::Unlit);
+        QCOMPARE(QColor(parts(front).lblText4->colour()), signcolours::Unlit);
         QCOMPARE(front->movePhase(), qint16(0));
         QCOMPARE(parts(front).picLayer2->twips().width(), 1500); // halted where it was
 
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(control->picDisplay->palette().color(QPalette::Window), QColor(255, 255, 192));
         QVERIFY(parts(front).tmrMove->isActive());
         QVERIFY(parts(front).tmrSlash->isActive());
-        QCOMPARE(parts(front).lblText4->palette().color(QPalette::WindowText), signcolours::Lit);
+        QCOMPARE(QColor(parts(front).lblText4->colour()), signcolours::Lit);
         front->onMoveTick();
         QCOMPARE(parts(front).picLayer2->twips().width(), 1800);
         click("1");

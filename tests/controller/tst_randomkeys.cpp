@@ -32,7 +32,7 @@ class tst_RandomKeys : public QObject
 
     std::unique_ptr<Shell> shell;
     frmControl *control = nullptr;
-    frmFront *front = nullptr;
+    SignBoard *front = nullptr;
     QRandomGenerator rng{20261212};
 
     int pick(int n) { return int(rng.bounded(n)); }
@@ -157,7 +157,7 @@ class tst_RandomKeys : public QObject
         });
         modalCloser.start();
         control = shell->frame->controller();
-        front = shell->frame->front();
+        front = shell->frame->board();
         shell->frame->chooseFace(face);
         QVERIFY(control->routes().size() > 100);
 

@@ -25,7 +25,7 @@ const QStringList Records = {
 
 // Ticks of one sweep cycle, up to its reset, grouped by the state each tick
 // started in.
-QList<QPair<int, int>> sweepStates(frmFront &front, int limit = 2000)
+QList<QPair<int, int>> sweepStates(SignBoard &front, int limit = 2000)
 {
     QList<QPair<int, int>> runs;
     for (int n = 0; n < limit && parts(&front).tmrLoad->isActive(); ++n) {
@@ -46,7 +46,7 @@ struct WipeTicks
     int side = 0;
 };
 
-WipeTicks runWipe(frmFront &front, int limit = 10000)
+WipeTicks runWipe(SignBoard &front, int limit = 10000)
 {
     WipeTicks ticks;
     for (int n = 0; n < limit && parts(&front).tmrMove->isActive(); ++n) {
@@ -76,7 +76,7 @@ class tst_Animation : public QObject
 
     std::unique_ptr<Shell> shell;
     frmControl *control = nullptr;
-    frmFront *front = nullptr;
+    SignBoard *front = nullptr;
     frmSide *side = nullptr;
 
     void startWith(const QString &lastCode, const QString &logFile = {})
@@ -88,7 +88,7 @@ class tst_Animation : public QObject
         shell->options.logFile = logFile;
         shell->startFrozen();
         control = shell->frame->controller();
-        front = shell->frame->front();
+        front = shell->frame->board();
         side = shell->frame->side();
         QVERIFY(control && front && side);
         QCOMPARE(int(front->Speed()), 300);
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(front->loadState(), qint16(1));
 
         const QList<QPair<int, int>> runs = sweepStates(*front);
-        const int frontHeight = twipsOf(frameOf(front)->height());
+        const int frontHeight = 184 * TwipsPerPixel; // how far the side bar reaches down
         const QList<QPair<int, int>> expected = {{1, 24}, // front horizontal bar: left 7000 to -200
                                                  {11, 8}, // side vertical bar: top 2400 to 0
                                                  {12, 16}, // side horizontal bar: left 4575 to -225
@@ -179,8 +179,8 @@ private Q_SLOTS:
         const WipeTicks ticks = runWipe(*front);
         QCOMPARE(ticks.front, 24);
         QCOMPARE(ticks.side, 16);
-        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth); // 7200 trimmed
-        QCOMPARE(parts(side).picLayer->twips().width(), frmFront::SideFullWidth);
+        QCOMPARE(parts(front).picLayer2->twips().width(), SignBoard::FullWidth); // 7200 trimmed
+        QCOMPARE(parts(side).picLayer->twips().width(), SignBoard::SideFullWidth);
         QVERIFY(!parts(front).picLayer2->isHidden());
         QVERIFY(parts(front).picLayer1->isHidden());
         QVERIFY(!parts(side).lblNo->isHidden());
@@ -257,7 +257,7 @@ private Q_SLOTS:
             QCOMPARE(parts(side).shpLine->twips().topLeft(), QPoint(4578, 1800));
             QCOMPARE(parts(side).shpLine->twips().width(), 15);
             QCOMPARE(parts(side).shpLine2->twips(), QRect(450, 7800, 75, 15));
-            QCOMPARE(parts(side).picLayer->twips().width(), frmFront::SideFullWidth);
+            QCOMPARE(parts(side).picLayer->twips().width(), SignBoard::SideFullWidth);
             QVERIFY(parts(side).lblNo->isHidden());
         }
         // No replay after the first sweep: the log holds one lookup.
@@ -292,7 +292,7 @@ private Q_SLOTS:
         const WipeTicks ticks = runWipe(*front, 20000);
         QCOMPARE(ticks.front, frontTicks);
         QCOMPARE(ticks.side, sideTicks);
-        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth);
+        QCOMPARE(parts(front).picLayer2->twips().width(), SignBoard::FullWidth);
         QCOMPARE(front->movePhase(), qint16(0));
     }
 
@@ -358,7 +358,7 @@ private Q_SLOTS:
         const WipeTicks ticks = runWipe(*front);
         QCOMPARE(ticks.front, 24);
         QCOMPARE(ticks.side, 1); // the side picture does not change
-        QCOMPARE(parts(side).picLayer->twips().width(), frmFront::SideFullWidth);
+        QCOMPARE(parts(side).picLayer->twips().width(), SignBoard::SideFullWidth);
         QVERIFY(parts(front).picLayer1->isHidden());
         QVERIFY(parts(front).tmrSlash->isActive());
 
@@ -424,7 +424,7 @@ private Q_SLOTS:
         front->onSlashTick();
         QVERIFY(!parts(front).tmrMove->isActive());
         QVERIFY(parts(front).picLayer1->isHidden());
-        QCOMPARE(parts(front).picLayer2->twips().width(), frmFront::FullWidth);
+        QCOMPARE(parts(front).picLayer2->twips().width(), SignBoard::FullWidth);
         QCOMPARE(parts(front).lblText1->text(), QString());
     }
 
@@ -454,7 +454,7 @@ private Q_SLOTS:
             front->onLoadTick();
         control->setKeyedText("AB");
         control->setEditMode2(true);
-        QMetaObject::invokeMethod(front, &frmFront::onLoadTick, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(front, &SignBoard::onLoadTick, Qt::QueuedConnection);
         control->enter();
         QVERIFY(front->startupDone());
         QCOMPARE(parts(front).lblText4->text(), QStringLiteral("甲乙上"));

@@ -20,7 +20,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 
 namespace {
 
@@ -46,10 +45,15 @@ struct Record
 
     void add(Simulator &sim, const QString &name)
     {
-        for (QWidget *sign :
-             {static_cast<QWidget *>(&sim.front()), static_cast<QWidget *>(&sim.side())}) {
-            for (const QLabel *label : sign->findChildren<QLabel *>())
-                fonts.insert(label->font().key(), label->font());
+        for (SignId sign : {SignId::Front, SignId::Side}) {
+            for (const SceneLayer &layer : sim.board().scene(sign).layers) {
+                for (const BoardPart *part : layer.parts) {
+                    if (part->kind() == BoardPart::Kind::Text) {
+                        const QFont &font = static_cast<const SignText *>(part)->font();
+                        fonts.insert(font.key(), font);
+                    }
+                }
+            }
         }
         states.append({name.toUtf8(),
                        hashOf(drawnWhole(sim.front())) + ' ' + hashOf(drawnWhole(sim.side()))});
@@ -69,7 +73,7 @@ struct Record
 void recordPages(Simulator &sim, Record &record, const QString &name, qint64 changes)
 {
     for (qint64 change = 1; change <= qMin<qint64>(changes, 4); ++change) {
-        sim.front().onSlashTick();
+        sim.board().onSlashTick();
         sim.finishWipe();
         record.add(sim, QStringLiteral("%1 page %2").arg(name).arg(change));
     }
@@ -82,11 +86,11 @@ void recordDestination(Simulator &sim, Record &record, const QString &name, cons
     const SignPicture picture =
         composePicture(routes.record(routes.indexOfCode(keyed.code)), keyed.destination);
     sim.key(code);
-    const Shape *layer = parts(&sim.front()).picLayer2;
+    const SignRect *layer = parts(&sim.board()).picLayer2;
     for (int n = 0;
-         n < 2000 && sim.front().isMoving() && layer->twips().width() < frmFront::FullWidth / 2;
+         n < 2000 && sim.board().isMoving() && layer->twips().width() < SignBoard::FullWidth / 2;
          ++n)
-        sim.front().onMoveTick();
+        sim.board().onMoveTick();
     record.add(sim, name + QStringLiteral(" mid-wipe"));
     sim.finishWipe();
     record.add(sim, name);
@@ -112,8 +116,8 @@ void recordDataSet(Simulator &sim, Record &record, const QString &dataSet)
 
 void recordLook(Simulator &sim, Record &record)
 {
-    for (int tick = 1; tick <= 2000 && sim.front().isSweeping(); ++tick) {
-        sim.front().onLoadTick();
+    for (int tick = 1; tick <= 2000 && sim.board().isSweeping(); ++tick) {
+        sim.board().onLoadTick();
         record.add(sim, QStringLiteral("sweep %1").arg(tick, 4, 10, QLatin1Char('0')));
     }
     for (const char *dataSet : {"default", "night", "airport"})
@@ -123,7 +127,7 @@ void recordLook(Simulator &sim, Record &record)
     sim.finishSweep();
     sim.key(QStringLiteral("999"));
     for (int tick = 1; tick <= 40; ++tick) {
-        sim.front().onLoadTick();
+        sim.board().onLoadTick();
         if (tick % 4 == 0)
             record.add(sim, QStringLiteral("bad destination tick %1").arg(tick));
     }
@@ -137,7 +141,7 @@ void recordLook(Simulator &sim, Record &record)
     sim.finishWipe();
     sim.pressPower();
     record.add(sim, QStringLiteral("power off"));
-    sim.front().onSlashTick(); // halted: nothing changes
+    sim.board().onSlashTick(); // halted: nothing changes
     record.add(sim, QStringLiteral("power off, page change due"));
     sim.pressPower();
     sim.finishWipe();

@@ -10,16 +10,15 @@
 #include "data/lv3reader.h"
 #include "data/signpicture.h"
 #include "signs/frmFront.h"
+#include "signs/frmRear.h"
 #include "signs/frmSide.h"
-#include "signs/ledmatrix.h"
+#include "signs/ledlook.h"
 #include "signs/signexport.h"
 #include "widgets/settings.h"
-#include "widgets/shape.h"
 #include "widgets/units.h"
 
 #include <QFile>
 #include <QHash>
-#include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QSet>
@@ -74,7 +73,7 @@ int brightest(const QImage &image, const QRect &square)
 // one character per dot ('#' lit, '.' unlit).
 QStringList litDots(const QImage &image, int scale)
 {
-    const QRect module = twipRect(75, 75, frmFront::FullWidth, 2115);
+    const QRect module = twipRect(75, 75, SignBoard::FullWidth, 2115);
     QStringList rows;
     for (int j = 0; j < module.height() / 2; ++j) {
         QString row;
@@ -151,42 +150,40 @@ SignPicture pictureOf(const QString &upper, const QString &lower, const QString 
 }
 
 // A yellow rectangle at a place that need not be whole pixels, drawn
-// smoothly.
-class Stroke : public QWidget
+// smoothly on a picture of four device pixels to a pixel.
+QImage stroke(const QRectF &area, QSize size)
 {
-public:
-    Stroke(const QRectF &area, QWidget *parent) : QWidget(parent), area(area)
-    {
-        setGeometry(parent->rect());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(area, QColor(255, 255, 0));
-    }
-
-private:
-    QRectF area;
-};
+    QImage image(size * 4, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(4);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(area, QColor(255, 255, 0));
+    return image;
+}
 
 // A sign of the given size with one black picture layer inset by 5 pixels,
-// and an LED matrix over that layer.
+// the LED module over that layer, and on the layer a picture and a text.
 struct LedBench
 {
     explicit LedBench(int side)
     {
-        sign.resize(side + 10, side + 10);
-        layer = new Shape(&sign);
-        layer->setFill(Qt::black);
-        layer->setGeometry(5, 5, side, side);
-        matrix = new LedMatrix({layer}, layer->geometry(), &sign);
+        layer.setFill(Qt::black);
+        layer.setGeometry({5, 5, side, side});
+        picture.setGeometry({0, 0, side, side});
+        label.setGeometry({0, 0, side, side});
+        label.setColour(qRgb(255, 255, 0));
+        scene.size = QSize(side + 10, side + 10);
+        scene.module = layer.geometry();
+        scene.layers = {{&layer, {&picture, &label}}};
     }
-    QWidget sign;
-    Shape *layer = nullptr;
-    LedMatrix *matrix = nullptr;
+    QList<QColor> litCells(const QRect &cells) { return painter.litCells(scene, cells); }
+
+    SignRect layer{"layer"};
+    SignLogo picture{"picture"};
+    SignText label{"label"};
+    SignScene scene;
+    LedPainter painter;
 };
 
 } // namespace
@@ -223,6 +220,7 @@ private Q_SLOTS:
         QVERIFY(shell.settings->save(SettingKey::Look, look));
         shell.startFrozen();
         frmControl &control = *shell.frame->controller();
+        SignBoard &board = *shell.frame->board();
         frmFront &front = *shell.frame->front();
         frmSide &side = *shell.frame->side();
         const ExportOptions options{*parseLook(look), 1, SignId::Front};
@@ -237,14 +235,15 @@ private Q_SLOTS:
             for (const Destination destination : {Destination::X, Destination::Y}) {
                 const QString code = record.code + (destination == Destination::Y ? "Z" : "");
                 enterCode(control, code);
-                for (int n = 0; n < 1000 && front.isMoving(); ++n)
-                    front.onMoveTick();
+                for (int n = 0; n < 1000 && board.isMoving(); ++n)
+                    board.onMoveTick();
                 const SignPicture picture = composePicture(record, destination);
                 const QImage real = rgb(front.grab().toImage());
-                const QImage drawn = renderStill(*shell.settings, picture, options);
+                const BoardOptions signs = boardOptions(*shell.settings);
+                const QImage drawn = renderStill(signs, picture, options);
                 QVERIFY2(real == drawn, qPrintable(code));
                 QVERIFY2(rgb(side.grab().toImage()) ==
-                             renderStill(*shell.settings, picture, {options.look, 1, SignId::Side}),
+                             renderStill(signs, picture, {options.look, 1, SignId::Side}),
                          qPrintable(code));
                 ++compared;
             }
@@ -256,11 +255,11 @@ private Q_SLOTS:
     void stillSizes()
     {
         const SignPicture picture = pictureOf("大埔", "Tai Po");
-        QCOMPARE(renderStill(*settings, picture, {SignLook::Classic, 1, SignId::Front}).size(),
+        QCOMPARE(renderStill(boardOptions(*settings), picture, {SignLook::Classic, 1, SignId::Front}).size(),
                  QSize(486, 156));
-        QCOMPARE(renderStill(*settings, picture, {SignLook::Classic, 1, SignId::Side}).size(),
+        QCOMPARE(renderStill(boardOptions(*settings), picture, {SignLook::Classic, 1, SignId::Side}).size(),
                  QSize(323, 181));
-        QCOMPARE(renderStill(*settings, picture, {SignLook::Led, 3, SignId::Side}).size(),
+        QCOMPARE(renderStill(boardOptions(*settings), picture, {SignLook::Led, 3, SignId::Side}).size(),
                  QSize(969, 543));
     }
 
@@ -279,8 +278,9 @@ private Q_SLOTS:
     {
         QFETCH(int, halfX);
         LedBench bench(50);
-        Stroke stroke(QRectF(halfX / 2.0, 4, 1, 40), bench.layer); // rows 2 to 21 of cells
-        const QList<QColor> lit = bench.matrix->litCells(QRect(0, 0, 25, 25));
+        // Rows 2 to 21 of cells.
+        bench.picture.setPixmap(stroke(QRectF(halfX / 2.0, 4, 1, 40), QSize(50, 50)));
+        const QList<QColor> lit = bench.litCells(QRect(0, 0, 25, 25));
         // The cells the stroke's pixels fall in.
         const int first = halfX / 4, last = (halfX + 1) / 4;
         for (int j = 0; j < 25; ++j) {
@@ -320,17 +320,12 @@ private Q_SLOTS:
         QFETCH(bool, bold);
         QFETCH(int, shapes);
         LedBench bench(100);
-        auto *label = new QLabel(character, bench.layer);
         QFont font(controllerFace());
         font.setPixelSize(fontPixels(points));
         font.setBold(bold);
-        label->setFont(font);
-        label->setAlignment(Qt::AlignCenter);
-        label->setGeometry(0, 0, 100, 100);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(255, 255, 0));
-        label->setPalette(palette);
-        const QList<QColor> lit = bench.matrix->litCells(QRect(0, 0, 50, 50));
+        bench.label.setFont(font);
+        bench.label.setText(character);
+        const QList<QColor> lit = bench.litCells(QRect(0, 0, 50, 50));
 
         // Shapes of lit cells that touch side by side or corner to corner.
         QList<int> shape(lit.size(), -1);
@@ -364,8 +359,8 @@ private Q_SLOTS:
     void ledLooksTheSameAtEveryScale()
     {
         const SignPicture picture = pictureOf("竹園邨", "Chuk Yuen Estate", "1");
-        const QImage one = renderStill(*settings, picture, {SignLook::Led, 1, SignId::Front});
-        const QImage four = renderStill(*settings, picture, {SignLook::Led, 4, SignId::Front});
+        const QImage one = renderStill(boardOptions(*settings), picture, {SignLook::Led, 1, SignId::Front});
+        const QImage four = renderStill(boardOptions(*settings), picture, {SignLook::Led, 4, SignId::Front});
         const QStringList dots = litDots(one, 1);
         QCOMPARE(litDots(four, 4), dots);
         const qsizetype lit = dots.join(QString()).count(u'#');
@@ -403,7 +398,7 @@ private Q_SLOTS:
         const SignPicture picture = pictureOf(upper, lower);
         const QString path = scratch.filePath(QStringLiteral("cycle.gif"));
         const ExportOptions options{SignLook::Classic, 1, SignId::Front};
-        QCOMPARE(exportSign(*settings, picture, options, path), QString());
+        QCOMPARE(exportSign(boardOptions(*settings), picture, options, path), QString());
 
         const DecodedGif gif = decodeGif(path);
         QCOMPARE(gif.size, QSize(486, 156));
@@ -431,7 +426,7 @@ private Q_SLOTS:
             wipeInMs + SignStage::PageMs + (pages - 1) * (pageChangeMs + SignStage::PageMs);
         QVERIFY2(qAbs(total - expectedMs / 10) <= 1, qPrintable(QString::number(total)));
         // The first picture held is the still, colour for colour.
-        QCOMPARE(gif.canvases[holds.first()], rgb(renderStill(*settings, picture, options)));
+        QCOMPARE(gif.canvases[holds.first()], rgb(renderStill(boardOptions(*settings), picture, options)));
         // Every held picture differs from the one before it.
         for (qsizetype h = 1; h < holds.size(); ++h)
             QVERIFY(gif.canvases[holds[h]] != gif.canvases[holds[h - 1]]);
@@ -447,7 +442,7 @@ private Q_SLOTS:
         const SignPicture picture = pictureOf(upper, "One#Two#");
         const QString path = scratch.filePath(QStringLiteral("endless.gif"));
         const QString error =
-            exportSign(*settings, picture, {SignLook::Classic, 1, SignId::Front}, path);
+            exportSign(boardOptions(*settings), picture, {SignLook::Classic, 1, SignId::Front}, path);
         QVERIFY2(error.contains("too long"), qPrintable(error));
         QVERIFY(!QFile::exists(path));
     }
@@ -474,9 +469,9 @@ private Q_SLOTS:
             pictureOf("旺角^M#九龍塘#黃石碼頭#", "Wong Shek Pier#Holiday#Via Sai Kung#", "N170");
         int partsMs = 0, wholeMs = 0;
         const QList<SignFrame> parts =
-            SignStage(*settings, look).cycle(picture, sign, 2, &partsMs, false);
+            SignStage(boardOptions(*settings), look).cycle(picture, sign, 2, &partsMs, false);
         const QList<SignFrame> whole =
-            SignStage(*settings, look).cycle(picture, sign, 2, &wholeMs, true);
+            SignStage(boardOptions(*settings), look).cycle(picture, sign, 2, &wholeMs, true);
         QCOMPARE(partsMs, wholeMs);
         // Every frame drawn whole has its match; a frame in between may only
         // round edges differently from the one before it.
@@ -613,7 +608,7 @@ private Q_SLOTS:
         QCOMPARE(stored.readAll(), QByteArray("[LastInfo]\nLastFile=default.lv3\nSpeed=300\n"));
     }
 
-    // In the simulator: the LED item switches both signs and is stored;
+    // In the simulator: the LED item switches every sign and is stored;
     // the export item works only while a destination is shown.
     void simulatorLookAndExport()
     {
@@ -621,28 +616,22 @@ private Q_SLOTS:
         shell.writeLv3("default.lv3", Header + QStringList{"12|十二|十二下|Twelve|Down|12|"});
         shell.startFrozen();
         frmMDI &frame = *shell.frame;
-        frmFront *front = frame.front();
-        frmSide *side = frame.side();
+        SignBoard *board = frame.board();
+        const QList<SignView *> views = {static_cast<SignView *>(frame.front()), frame.side(),
+                                         frame.rear()};
         QVERIFY(!frame.mnuLedLook->isChecked());
-        QVERIFY(!parts(front).imgGrid->isHidden());
+        for (const SignView *view : views)
+            QCOMPARE(view->look(), SignLook::Classic);
 
         frame.mnuLedLook->trigger();
         QCOMPARE(shell.settings->value(SettingKey::Look), QStringLiteral("led"));
-        QCOMPARE(front->look(), SignLook::Led);
-        for (QWidget *sign : {static_cast<QWidget *>(front), static_cast<QWidget *>(side)}) {
-            auto *matrix = sign->findChild<LedMatrix *>();
-            QVERIFY(matrix && !matrix->isHidden());
-            // Above the layers, which a wipe raises.
-            QCOMPARE(sign->children().last(), matrix);
-        }
-        QVERIFY(parts(front).imgGrid->isHidden() && parts(front).imgGrid2->isHidden());
-        QVERIFY(parts(side).imgGrid->isHidden());
+        for (const SignView *view : views)
+            QCOMPARE(view->look(), SignLook::Led);
 
         QVERIFY(!frame.mnuExportPicture->isEnabled());
         enterCode(*frame.controller(), "12");
         QVERIFY(frame.mnuExportPicture->isEnabled());
-        front->onMoveTick();
-        QCOMPARE(front->children().last(), front->findChild<LedMatrix *>());
+        board->onMoveTick();
         const QString path = shell.programDir.filePath("shown.png");
         QCOMPARE(frame.exportPictureTo(path), QString());
         QCOMPARE(QImage(path).size(), QSize(972, 312));
@@ -653,8 +642,8 @@ private Q_SLOTS:
 
         frame.mnuLedLook->trigger();
         QCOMPARE(shell.settings->value(SettingKey::Look), QStringLiteral("classic"));
-        QVERIFY(!parts(front).imgGrid->isHidden());
-        QVERIFY(front->findChild<LedMatrix *>()->isHidden());
+        for (const SignView *view : views)
+            QCOMPARE(view->look(), SignLook::Classic);
     }
 };
 

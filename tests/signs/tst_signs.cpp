@@ -3,38 +3,41 @@
 #include "../signparts.h"
 
 #include "controller/frmControl.h"
+#include "data/routetable.h"
+#include "data/signpicture.h"
+#include "signs/classiclook.h"
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
+#include "signs/signexport.h"
 #include "widgets/art.h"
-#include "widgets/dotgrid.h"
 #include "widgets/mdiwindow.h"
-#include "widgets/shape.h"
 #include "widgets/units.h"
 
 #include <QFontMetrics>
-#include <QLabel>
 #include <QMdiArea>
 #include <QPainter>
-#include <QTimer>
 
 namespace {
 
 const QStringList Header = {"T", "A", "C", "V"};
 
-// The names of a layer's child widgets from the bottom of the stack up.
-QStringList stacking(const QWidget *layer)
+// The names of a sign's layers, each with its parts from the bottom of the
+// stack up.
+QList<QStringList> stacking(const SignScene &scene)
 {
-    QStringList names;
-    for (const QObject *child : layer->children()) {
-        if (child->isWidgetType())
-            names << child->objectName();
+    QList<QStringList> layers;
+    for (const SceneLayer &layer : scene.layers) {
+        QStringList names{layer.layer->objectName()};
+        for (const BoardPart *part : layer.parts)
+            names << part->objectName();
+        layers << names;
     }
-    return names;
+    return layers;
 }
 
-bool sameImage(const QPixmap &a, const QPixmap &b)
+bool sameImage(const QImage &a, const QImage &b)
 {
-    return !a.isNull() && a.toImage() == b.toImage();
+    return !a.isNull() && a == b;
 }
 
 } // namespace
@@ -44,7 +47,7 @@ class tst_Signs : public QObject
     Q_OBJECT
 
     std::unique_ptr<Shell> shell;
-    frmFront *front = nullptr;
+    SignBoard *front = nullptr;
     frmSide *side = nullptr;
 
 private Q_SLOTS:
@@ -54,7 +57,7 @@ private Q_SLOTS:
         shell = std::make_unique<Shell>();
         shell->writeLv3("default.lv3", Header);
         shell->startFrozen();
-        front = shell->frame->front();
+        front = shell->frame->board();
         side = shell->frame->side();
         QVERIFY(front && side);
     }
@@ -76,7 +79,7 @@ private Q_SLOTS:
 
     void frontDesign()
     {
-        QCOMPARE(front->size(), QSize(px(7290), px(2340)));
+        QCOMPARE(shell->frame->front()->size(), QSize(px(7290), px(2340)));
         QCOMPARE(parts(front).picLayer2->geometry(), twipRect(75, 75, 7140, 2115));
         QVERIFY(!parts(front).picLayer2->isHidden());
         QVERIFY(parts(front).picLayer1->isHidden());
@@ -90,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(parts(front).lblText5->font().family(), QStringLiteral("Arial"));
         QCOMPARE(parts(front).lblText6->font().pixelSize(), 75);
         QCOMPARE(parts(front).lblText3->font().pixelSize(), 96);
-        for (QLabel *logo : {parts(front).imgMTR1, parts(front).imgKCR1, parts(front).imgMTR2,
+        for (const SignLogo *logo : {parts(front).imgMTR1, parts(front).imgKCR1, parts(front).imgMTR2,
                              parts(front).imgKCR2}) {
             QVERIFY(logo->isHidden());
             QCOMPARE(logo->geometry(), twipRect(3525, 450, 1500, 900));
@@ -119,18 +122,21 @@ private Q_SLOTS:
 
     void stackingAfterSetUp()
     {
-        QCOMPARE(stacking(parts(front).picLayer2),
-                 (QStringList{"shpLine2", "shpLine", "imgKCR1", "imgMTR1", "lblText6", "lblText5",
-                              "lblText4", "imgGrid"}));
-        QCOMPARE(
-            stacking(parts(front).picLayer1),
-            (QStringList{"imgKCR2", "imgMTR2", "lblText3", "lblText2", "lblText1", "imgGrid2"}));
-        QCOMPARE(stacking(parts(side).picLayer),
-                 (QStringList{"shpLine2", "shpLine", "lblNo", "imgGrid"}));
-        // Each grid covers its whole layer.
-        QVERIFY(parts(front).imgGrid->geometry().contains(parts(front).picLayer2->rect()));
-        QVERIFY(parts(front).imgGrid2->geometry().contains(parts(front).picLayer1->rect()));
-        QVERIFY(parts(side).imgGrid->geometry().contains(parts(side).picLayer->rect()));
+        QCOMPARE(stacking(front->scene(SignId::Front)),
+                 (QList<QStringList>{
+                     {"picLayer1", "imgKCR2", "imgMTR2", "lblText3", "lblText2", "lblText1"},
+                     {"picLayer2", "shpLine2", "shpLine", "imgKCR1", "imgMTR1", "lblText6",
+                      "lblText5", "lblText4"}}));
+        for (SignId sign : {SignId::Side, SignId::Rear}) {
+            QCOMPARE(stacking(front->scene(sign)),
+                     (QList<QStringList>{{"picLayer", "shpLine2", "shpLine", "lblNo"}}));
+        }
+        // The dots cover each whole layer.
+        for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
+            const SignScene scene = front->scene(sign);
+            for (const SceneLayer &layer : scene.layers)
+                QCOMPARE(scene.module, layer.layer->geometry());
+        }
     }
 
     void routeNumberFitting_data()
@@ -153,13 +159,14 @@ private Q_SLOTS:
         front->setRouteNumber("88"); // something else first
         front->setRouteNumber(number);
         QCOMPARE(parts(front).lblText6->text(), number);
-        for (QLabel *label : {parts(front).lblText6, parts(front).lblText3}) {
+        for (const SignText *label : {parts(front).lblText6, parts(front).lblText3}) {
             QCOMPARE(label->font().pixelSize(), fontPixels(points));
             QCOMPARE(label->y(), px(top));
             QCOMPARE(label->x(), px(5880)); // the left edge stays
         }
         // The box fits the text.
-        QCOMPARE(parts(front).lblText6->size(), parts(front).lblText6->sizeHint());
+        QCOMPARE(parts(front).lblText6->size(),
+                 textBoxSize(parts(front).lblText6->font(), number));
     }
 
     // However long, the route number is drawn whole on the real sign: no
@@ -188,25 +195,23 @@ private Q_SLOTS:
         numbers.writeLv3("default.lv3",
                          Header + QStringList{QStringLiteral("7|大埔|x|Tai Po|y|%1|").arg(number)});
         numbers.startFrozen();
-        frmFront *sign = numbers.frame->front();
+        SignBoard *sign = numbers.frame->board();
         enterCode(*numbers.frame->controller(), "7");
         for (int n = 0; n < 1000 && sign->isMoving(); ++n)
             sign->onMoveTick();
-        QLabel *label = parts(sign).lblText6;
+        const SignText *label = parts(sign).lblText6;
         QCOMPARE(label->text(), number);
 
         // The number's height and size as its length gives them.
         QCOMPARE(label->font().pixelSize(), fontPixels(points));
         QFont upright = label->font();
         upright.setStretch(QFont::Unstretched);
-        QLabel probe(number);
-        probe.setFont(upright);
-        QCOMPARE(label->height(), probe.sizeHint().height());
+        QCOMPARE(label->height(), textBoxSize(upright, number).height());
         QCOMPARE(label->font().stretch() < QFont::Unstretched, condensed);
         QCOMPARE(label->x(), px(5880));
 
         // Lit dots: the number's, and none in the last two dots of the layer.
-        const QImage image = sign->grab().toImage();
+        const QImage image = numbers.frame->front()->grab().toImage();
         const QRect layer = parts(sign).picLayer2->geometry();
         const auto litIn = [&image](const QRect &area) {
             int lit = 0;
@@ -218,7 +223,7 @@ private Q_SLOTS:
             }
             return lit;
         };
-        const int margin = 2 * frmFront::DotPixels;
+        const int margin = 2 * SignBoard::DotPixels;
         QCOMPARE(litIn(QRect(layer.right() - margin + 1, layer.top(), margin, layer.height())), 0);
         QVERIFY(litIn(label->geometry().translated(layer.topLeft())) > 50);
         // Condensed no more than needed: a shade wider would cross the margin.
@@ -232,12 +237,12 @@ private Q_SLOTS:
 
     void litAndUnlitLooks()
     {
-        const QList<QLabel *> labels = {parts(front).lblText1, parts(front).lblText2,
+        const QList<const SignText *> labels = {parts(front).lblText1, parts(front).lblText2,
                                         parts(front).lblText3, parts(front).lblText4,
                                         parts(front).lblText5, parts(front).lblText6};
         front->setLit(false);
-        for (QLabel *label : labels)
-            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 128, 0));
+        for (const SignText *label : labels)
+            QCOMPARE(QColor(label->colour()), QColor(128, 128, 0));
         QVERIFY(sameImage(parts(front).imgMTR1->pixmap(), front->imgMTROff));
         QVERIFY(sameImage(parts(front).imgMTR2->pixmap(), front->imgMTROff));
         QVERIFY(sameImage(parts(front).imgKCR1->pixmap(), front->imgKCROff));
@@ -245,8 +250,8 @@ private Q_SLOTS:
         QVERIFY(!sameImage(front->imgMTROn, front->imgMTROff));
 
         front->setLit(true);
-        for (QLabel *label : labels)
-            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        for (const SignText *label : labels)
+            QCOMPARE(QColor(label->colour()), QColor(255, 255, 0));
         QVERIFY(sameImage(parts(front).imgMTR2->pixmap(), front->imgMTROn));
         QVERIFY(sameImage(parts(front).imgKCR1->pixmap(), front->imgKCROn));
     }
@@ -254,39 +259,46 @@ private Q_SLOTS:
     void sideDesign()
     {
         QCOMPARE(side->size(), QSize(px(4845), px(2715)));
+        QCOMPARE(SignBoard::signSize(SignId::Rear), side->size());
         QCOMPARE(parts(side).picLayer->geometry(), twipRect(150, 150, 4590, 2490));
         QCOMPARE(parts(side).lblNo->geometry(), twipRect(-75, 75, 4605, 2145));
         QVERIFY(parts(side).lblNo->isHidden());
-        QVERIFY(parts(side).lblNo->autoFillBackground());
+        QVERIFY(parts(side).lblNo->isOpaque());
         QCOMPARE(parts(side).lblNo->font().pixelSize(), fontPixels(96));
         QCOMPARE(parts(side).lblNo->font().family(), QStringLiteral("Arial"));
         QCOMPARE(parts(side).shpLine->twips(), QRect(4575, 1800, 90, 75));
         QCOMPARE(parts(side).shpLine2->twips(), QRect(750, 2400, 75, 15));
     }
 
+    // The side and rear numbers take the stored face, on a board made
+    // afresh and on the running one.
     void fontSettingReachesTheSideNumber()
     {
         QVERIFY(shell->settings->save(SettingKey::Font, "DejaVu Sans"));
-        frmSide styled(*shell->settings);
-        QCOMPARE(parts(&styled).lblNo->font().family(), QStringLiteral("DejaVu Sans"));
-        QCOMPARE(parts(&styled).lblNo->font().pixelSize(), fontPixels(96));
+        SignBoard styled(boardOptions(*shell->settings));
+        for (const SignBoard *board : std::initializer_list<const SignBoard *>{&styled, front}) {
+            for (const NumberSign *sign : {&board->side(), &board->rear()}) {
+                QCOMPARE(sign->lblNo.font().family(), QStringLiteral("DejaVu Sans"));
+                QCOMPARE(sign->lblNo.font().pixelSize(), fontPixels(96));
+            }
+        }
     }
 
     void speedComesFromTheSettings()
     {
         QVERIFY(shell->settings->save(SettingKey::Speed, "450"));
-        frmFront faster(*shell->settings, *side);
+        SignBoard faster(boardOptions(*shell->settings));
         QCOMPARE(int(faster.Speed()), 450);
-        QCOMPARE(int(front->Speed()), 450); // a running sign follows the store
+        QCOMPARE(int(front->Speed()), 450); // the running signs follow the store
         QVERIFY(shell->settings->save(SettingKey::Speed, "fast"));
-        frmFront fallback(*shell->settings, *side);
+        SignBoard fallback(boardOptions(*shell->settings));
         QCOMPARE(int(fallback.Speed()), 300);
-        QCOMPARE(int(faster.Speed()), 300);
+        QCOMPARE(int(front->Speed()), 300);
     }
 
     void placementAfterStart()
     {
-        QWidget *frontFrame = frameOf(front);
+        QWidget *frontFrame = frameOf(shell->frame->front());
         QWidget *controlFrame = frameOf(shell->frame->controller());
         QWidget *sideFrame = frameOf(side);
         QCOMPARE(frontFrame->pos(), QPoint(0, 0));
@@ -295,50 +307,52 @@ private Q_SLOTS:
         for (QWidget *w : {frontFrame, controlFrame, sideFrame})
             QVERIFY(w->isVisible());
         // Design sizes, and a main frame that shows all three.
-        QCOMPARE(front->size(), QSize(px(7290), px(2340)));
+        QCOMPARE(shell->frame->front()->size(), QSize(px(7290), px(2340)));
         QCOMPARE(shell->frame->controller()->size(), QSize(px(4335), px(2715)));
         QCOMPARE(side->size(), QSize(px(4845), px(2715)));
+        QCOMPARE(SignBoard::signSize(SignId::Rear), side->size());
         const QRect all = frontFrame->geometry() | controlFrame->geometry() | sideFrame->geometry();
         QVERIFY(QRect(QPoint(0, 0), shell->frame->mdiArea->viewport()->size()).contains(all) ||
                 QRect(QPoint(0, 0), shell->frame->mdiArea->size()).contains(all));
     }
 
     // Lit text shows only through the grid's dots: one pixel in every 2 x 2
-    // block, where the column and row inside the layer are both even.
+    // block, where the column and row inside the layer are both even; on a
+    // screen of twice the density the dots grow with the sign.
+    void textShowsOnlyThroughTheDots_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+    }
+
     void textShowsOnlyThroughTheDots()
     {
-        parts(front).lblText4->setText(QString::fromUtf8("測試 TEST"));
-        parts(front).lblText5->setText("Test line");
-        const QImage image =
-            parts(front).picLayer2->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(image.size(), parts(front).picLayer2->size());
+        QFETCH(int, scale);
+        SignPicture picture = composePicture(
+            {"7", QString::fromUtf8("測試 TEST"), "", "Test line", "", "7"}, Destination::X);
+        front->show(picture);
+        for (int n = 0; n < 1000 && front->isMoving(); ++n)
+            front->onMoveTick();
+        const SignScene scene = front->scene(SignId::Front);
+        QImage image(scene.size * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        QPainter painter(&image);
+        ClassicPainter().paint(painter, scene, QRect(QPoint(), scene.size));
+        painter.end();
+        const QPoint layer = parts(front).picLayer2->pos() * scale;
         int lit = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixel(x, y) == qRgb(0, 0, 0))
                     continue;
                 ++lit;
-                QVERIFY2(x % 2 == 0 && y % 2 == 0,
+                const int column = (x - layer.x()) / scale, row = (y - layer.y()) / scale;
+                QVERIFY2(column % 2 == 0 && row % 2 == 0,
                          qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
             }
         }
-        QVERIFY(lit > 100); // the text is there
-    }
-
-    // On a screen of twice the density the dots grow with the sign.
-    void gridScalesWithTheScreen()
-    {
-        const QSize logical = parts(front).imgGrid->size();
-        QImage image(logical * 2, QImage::Format_ARGB32);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::white);
-        parts(front).imgGrid->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        for (int y = 0; y < 64; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                const bool dot = (x / 2) % 2 == 0 && (y / 2) % 2 == 0;
-                QCOMPARE(image.pixel(x, y), dot ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-            }
-        }
+        QVERIFY(lit > 100 * scale * scale); // the text is there
     }
 };
 

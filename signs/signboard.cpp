@@ -1,0 +1,474 @@
+#include "signs/signboard.h"
+
+#include "data/signpicture.h"
+#include "signs/signcolours.h"
+#include "signs/signlabels.h"
+#include "signs/textwidth.h"
+#include "widgets/art.h"
+#include "widgets/units.h"
+
+#include <QScopedValueRollback>
+
+namespace {
+
+// A text at its design place, font and colour, empty.
+void designText(SignText &label, const QRect &twips, const QFont &font)
+{
+    label.clear();
+    label.setFont(font);
+    label.setGeometry(twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    label.show();
+}
+
+void designBar(SignRect &bar, const QColor &border)
+{
+    bar.setFill(signcolours::Lit);
+    bar.setBorder(border);
+}
+
+// The number sign's parts at their design places; the number hidden until
+// the first sweep has run.
+void designNumberSign(NumberSign &sign, const QString &face)
+{
+    sign.picLayer.setFill(Qt::black);
+    sign.picLayer.setTwips({150, 150, 4590, 2490});
+    sign.lblNo.setText(QStringLiteral("1"));
+    QFont number(face);
+    number.setPixelSize(fontPixels(96));
+    sign.lblNo.setFont(number);
+    sign.lblNo.setColour(QColor(signcolours::Lit).rgba());
+    sign.lblNo.setOpaque(true);
+    sign.lblNo.setGeometry(twipRect(-75, 75, 4605, 2145));
+    sign.lblNo.hide();
+    designBar(sign.shpLine, QColor());
+    designBar(sign.shpLine2, QColor());
+    sign.shpLine.setTwips({4575, 1800, 90, 75});
+    sign.shpLine2.setTwips({750, 2400, 75, 15});
+}
+
+} // namespace
+
+SignBoard::SignBoard(const BoardOptions &options, QObject *parent)
+    : QObject(parent),
+      tmrLoad("tmrLoad", FrameInterval, [this] { return clockNow; }, [this] { timeTouched(); }),
+      tmrMove("tmrMove", FrameInterval, [this] { return clockNow; }, [this] { timeTouched(); }),
+      tmrSlash("tmrSlash", PageMs, [this] { return clockNow; }, [this] { timeTouched(); }),
+      rearOn(options.rearShown)
+{
+    imgMTROn = art::mtrLogo(true).toImage();
+    imgKCROn = art::kcrLogo(true).toImage();
+    imgMTROff = art::mtrLogo(false).toImage();
+    imgKCROff = art::kcrLogo(false).toImage();
+    FrontSign &f = frontParts;
+    for (SignRect *layer : {&f.picLayer1, &f.picLayer2})
+        layer->setFill(Qt::black);
+    for (SignLogo *logo : {&f.imgMTR1, &f.imgKCR1, &f.imgMTR2, &f.imgKCR2})
+        logo->setGeometry(twipRect(3525, 450, 1500, 900));
+    designBar(f.shpLine, Qt::black);
+    designBar(f.shpLine2, Qt::black);
+    for (NumberSign *sign : {&sideParts, &rearParts})
+        designNumberSign(*sign, options.sideFace);
+    applyDesign();
+    speed = options.speed;
+    setUp();
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear})
+        reported[size_t(sign)] = partStates(scene(sign));
+}
+
+SignBoard::~SignBoard() = default;
+
+QSize SignBoard::signSize(SignId sign)
+{
+    return sign == SignId::Front ? QSize(px(7290), px(2340)) : QSize(px(4845), px(2715));
+}
+
+SignScene SignBoard::scene(SignId sign) const
+{
+    SignScene s;
+    s.sign = sign;
+    s.size = signSize(sign);
+    if (sign == SignId::Front) {
+        const FrontSign &f = frontParts;
+        s.module = twipRect(75, 75, FullWidth, 2115);
+        s.layers = {{&f.picLayer1, {&f.imgKCR2, &f.imgMTR2, &f.lblText3, &f.lblText2, &f.lblText1}},
+                    {&f.picLayer2,
+                     {&f.shpLine2, &f.shpLine, &f.imgKCR1, &f.imgMTR1, &f.lblText6, &f.lblText5,
+                      &f.lblText4}}};
+    } else {
+        const NumberSign &n = sign == SignId::Side ? sideParts : rearParts;
+        s.module = twipRect(150, 150, 4590, 2490);
+        s.layers = {{&n.picLayer, {&n.shpLine2, &n.shpLine, &n.lblNo}}};
+    }
+    return s;
+}
+
+void SignBoard::timeTouched()
+{
+    if (!advancing)
+        Q_EMIT timeNeeded();
+    Q_EMIT clocksChanged();
+}
+
+void SignBoard::settle(qint64 ms)
+{
+    if (advancing || ms <= 0)
+        return;
+    clockNow += ms;
+    // A tick that fell due meanwhile is taken once, at the next advance.
+    for (SignClock *clock : {&tmrLoad, &tmrMove, &tmrSlash}) {
+        if (clock->isActive() && clock->due() < clockNow)
+            clock->setDue(clockNow);
+    }
+}
+
+qint64 SignBoard::nextWake() const
+{
+    qint64 soonest = -1;
+    const auto consider = [&](const SignClock &clock, bool acts) {
+        if (clock.isActive() && acts) {
+            const qint64 in = qMax<qint64>(0, clock.due() - clockNow);
+            soonest = soonest < 0 ? in : qMin(soonest, in);
+        }
+    };
+    consider(tmrLoad, true);
+    consider(tmrMove, true);
+    // A page change with no pages does nothing: no need to wake for it.
+    consider(tmrSlash, !pages[0].items.isEmpty() || !pages[1].items.isEmpty());
+    return soonest;
+}
+
+void SignBoard::advance(qint64 ms)
+{
+    // A tick that lets events run may be asked to move the time on again
+    // from inside itself; the outer call goes on instead.
+    if (advancing || ms < 0)
+        return;
+    const qint64 target = clockNow + ms;
+    {
+        QScopedValueRollback<bool> busy(advancing, true);
+        // Clocks due at the same time tick in the order they were made.
+        for (int n = 0; n < 1000000; ++n) {
+            SignClock *next = nullptr;
+            for (SignClock *clock : {&tmrLoad, &tmrMove, &tmrSlash}) {
+                if (clock->isActive() && clock->due() <= target &&
+                    (!next || clock->due() < next->due()))
+                    next = clock;
+            }
+            if (!next)
+                break;
+            clockNow = qMax(clockNow, next->due());
+            next->ticked();
+            if (next == &tmrLoad)
+                onLoadTick();
+            else if (next == &tmrMove)
+                onMoveTick();
+            else
+                onSlashTick();
+        }
+        clockNow = qMax(clockNow, target);
+    }
+    Q_EMIT clocksChanged();
+}
+
+void SignBoard::applyDesign()
+{
+    FrontSign &f = frontParts;
+    f.picLayer1.setTwips({75, 75, FullWidth, 2115});
+    f.picLayer2.setTwips({75, 75, FullWidth, 2115});
+    f.picLayer1.hide();
+    f.picLayer2.show();
+
+    const QFont upper = signFont(QStringLiteral("新細明體"), 48, true);
+    const QFont lower = signFont(QStringLiteral("Arial"), 26.25, true);
+    designText(f.lblText4, {75, 375, 5115, 990}, upper);
+    designText(f.lblText5, {0, 1275, 5115, 765}, lower);
+    designText(f.lblText6, {5880, 450, 330, 1245}, signFont(QStringLiteral("Arial"), 56.25, false));
+    designText(f.lblText1, {75, 375, 5115, 990}, upper);
+    designText(f.lblText2, {0, 1275, 5115, 765}, lower);
+    designText(f.lblText3, {5880, 450, 330, 1605}, signFont(QStringLiteral("Arial"), 72, false));
+    setLit(true);
+    for (SignLogo *logo : {&f.imgMTR1, &f.imgKCR1, &f.imgMTR2, &f.imgKCR2})
+        logo->hide();
+
+    f.shpLine.setTwips({7000, 1425, 15, 60});
+    f.shpLine2.setTwips({5400, 2100, 60, 15});
+    f.shpLine.show();
+    f.shpLine2.show();
+    for (PageList &list : pages)
+        list = PageList{};
+    tmrLoad.setInterval(FrameInterval);
+    StartupDone = false;
+}
+
+void SignBoard::setUp()
+{
+    LoadState = 0;
+    MovePhase = 0;
+    FrontSign &f = frontParts;
+    f.imgMTR1.setPixmap(imgMTROn);
+    f.imgMTR2.setPixmap(imgMTROn);
+    f.imgKCR1.setPixmap(imgKCROn);
+    f.imgKCR2.setPixmap(imgKCROn);
+    tmrLoad.start();
+    tmrSlash.start();
+}
+
+void SignBoard::restart()
+{
+    ++generation;
+    for (SignClock *clock : {&tmrLoad, &tmrMove, &tmrSlash})
+        clock->stop();
+    applyDesign();
+    setUp();
+    publish();
+}
+
+void SignBoard::setRouteNumber(const QString &text)
+{
+    FrontSign &f = frontParts;
+    f.lblText6.setText(text);
+    const qsizetype n = text.size();
+    int top = 450;
+    double points = 48;
+    if (n == 1) {
+        points = 72;
+        top = 350;
+    } else if (n < 4) {
+        points = 56;
+    }
+    for (SignText *label : {&f.lblText6, &f.lblText3}) {
+        signlabels::setPoints(*label, points);
+        signlabels::setTop(*label, top);
+        fitRouteNumber(*label);
+    }
+}
+
+// The route number keeps its size and place, but never crosses the layer's
+// right edge: a number too wide there is drawn condensed, just enough to
+// end two dots inside the edge, as real signs use a narrow face for long
+// numbers. Below half its width it is cut instead: it would not be legible.
+void SignBoard::fitRouteNumber(SignText &label)
+{
+    QFont font = label.font();
+    font.setStretch(QFont::Unstretched);
+    label.setFont(font);
+    label.fitToText();
+    const int room = px(FullWidth) - 2 * DotPixels - label.x();
+    if (label.width() <= room || label.width() == 0)
+        return;
+    int stretch = qMax(MinNumberStretch, room * QFont::Unstretched / label.width());
+    for (;;) {
+        font.setStretch(stretch);
+        label.setFont(font);
+        label.fitToText();
+        if (label.width() <= room || stretch <= MinNumberStretch)
+            return;
+        --stretch; // hinting may round a glyph wider than the scale says
+    }
+}
+
+void SignBoard::setLit(bool lit)
+{
+    FrontSign &f = frontParts;
+    for (SignText *label :
+         {&f.lblText1, &f.lblText2, &f.lblText3, &f.lblText4, &f.lblText5, &f.lblText6})
+        label->setColour(QColor(lit ? signcolours::Lit : signcolours::Unlit).rgba());
+    f.imgMTR1.setPixmap(lit ? imgMTROn : imgMTROff);
+    f.imgMTR2.setPixmap(lit ? imgMTROn : imgMTROff);
+    f.imgKCR1.setPixmap(lit ? imgKCROn : imgKCROff);
+    f.imgKCR2.setPixmap(lit ? imgKCROn : imgKCROff);
+}
+
+void SignBoard::setPower(bool on)
+{
+    if (on) {
+        tmrMove.start();
+        tmrSlash.start();
+    } else {
+        tmrMove.stop();
+        tmrSlash.stop();
+    }
+    setLit(on);
+    publish();
+}
+
+void SignBoard::setSideFace(const QString &family)
+{
+    for (NumberSign *sign : {&sideParts, &rearParts}) {
+        QFont face = sign->lblNo.font();
+        face.setFamily(family);
+        sign->lblNo.setFont(face);
+    }
+    publish();
+}
+
+void SignBoard::setRearShown(bool shown)
+{
+    rearOn = shown;
+}
+
+QList<NumberSign *> SignBoard::numberSigns(bool shownOnly)
+{
+    if (shownOnly && !rearOn)
+        return {&sideParts};
+    return {&sideParts, &rearParts};
+}
+
+void SignBoard::hideContent()
+{
+    FrontSign &f = frontParts;
+    f.shpLine.hide();
+    f.shpLine2.hide();
+    for (NumberSign *sign : numberSigns(false)) {
+        sign->shpLine.hide();
+        sign->shpLine2.hide();
+    }
+    for (SignText *label :
+         {&f.lblText1, &f.lblText2, &f.lblText3, &f.lblText4, &f.lblText5, &f.lblText6})
+        label->hide();
+    publish();
+}
+
+void SignBoard::showText()
+{
+    FrontSign &f = frontParts;
+    for (SignText *label :
+         {&f.lblText1, &f.lblText2, &f.lblText3, &f.lblText4, &f.lblText5, &f.lblText6})
+        label->show();
+    publish();
+}
+
+void SignBoard::hideNewLayer()
+{
+    frontParts.picLayer2.hide();
+    publish();
+}
+
+void SignBoard::applyPicture(const SignPicture &picture)
+{
+    using namespace signlabels;
+    FrontSign &f = frontParts;
+    // A page change that let events run in the middle must not go on with
+    // this new picture.
+    ++pictures;
+    tmrSlash.stop();
+    f.picLayer2.hide();
+
+    const SignLayout &layout = picture.layout;
+    for (SignText *label : {&f.lblText1, &f.lblText4}) {
+        setFamily(*label, layout.upper.face);
+        setBold(*label, layout.upper.bold);
+        setHeight(*label, layout.upper.height);
+        setTop(*label, layout.upper.top);
+        setWidth(*label, layout.upper.width);
+    }
+    setPoints(f.lblText4, layout.upper.points);
+    setPoints(f.lblText1, layout.oldUpperPoints);
+    for (SignText *label : {&f.lblText2, &f.lblText5}) {
+        setPoints(*label, layout.lower.points);
+        setTop(*label, layout.lower.top);
+        setWidth(*label, layout.lower.width);
+    }
+    f.lblText4.setText(picture.upperText);
+    f.lblText5.setText(picture.lowerText);
+    if (picture.oldUpperText)
+        f.lblText1.setText(*picture.oldUpperText);
+    setRouteNumber(picture.frontNumber());
+
+    pages[0] = PageList{};
+    for (const UpperPage &page : picture.upperPages)
+        pages[0].items << page.item;
+    pages[1] = PageList{picture.lowerPages};
+    f.imgMTR1.setVisible(picture.logo == destcodes::Logo::Mtr);
+    f.imgKCR1.setVisible(picture.logo == destcodes::Logo::Kcr);
+    publish();
+}
+
+void SignBoard::applyNumber(const SignPicture &picture)
+{
+    for (NumberSign *sign : numberSigns(false)) {
+        sign->lblNo.setText(picture.routeNumber);
+        sign->picLayer.setTwipWidth(0);
+    }
+    publish();
+}
+
+void SignBoard::showNumber()
+{
+    for (NumberSign *sign : numberSigns(false))
+        sign->lblNo.show();
+    publish();
+}
+
+void SignBoard::wipeIn()
+{
+    FrontSign &f = frontParts;
+    tmrLoad.stop();
+    // A sweep tick that ran while the content was hidden may have shown
+    // its bars again.
+    f.shpLine.hide();
+    f.shpLine2.hide();
+    for (NumberSign *sign : numberSigns(false)) {
+        sign->shpLine.hide();
+        sign->shpLine2.hide();
+    }
+    f.picLayer2.setTwipWidth(0);
+    // A wipe already running starts again with the front layer, so the new
+    // picture is always wiped in rather than shown at once.
+    MovePhase = 0;
+    tmrMove.start();
+    publish();
+}
+
+void SignBoard::show(const SignPicture &picture)
+{
+    hideContent();
+    applyPicture(picture);
+    applyNumber(picture);
+    showText();
+    showNumber();
+    wipeIn();
+}
+
+void SignBoard::showBadDestination()
+{
+    FrontSign &f = frontParts;
+    f.picLayer1.hide();
+    f.picLayer2.show();
+    f.shpLine.moveTwips(7000, 1425);
+    f.shpLine2.moveTwips(5400, 2100);
+    setRouteNumber(QString());
+    for (NumberSign *sign : numberSigns(false)) {
+        sign->lblNo.hide();
+        sign->shpLine.moveTwips(4578, 1800);
+        sign->shpLine2.moveTwips(450, 7800);
+    }
+    tmrLoad.start();
+    f.shpLine.show();
+    f.shpLine2.show();
+    for (NumberSign *sign : numberSigns(false)) {
+        sign->shpLine.show();
+        sign->shpLine2.show();
+        sign->picLayer.setTwipWidth(SideFullWidth);
+    }
+    publish();
+}
+
+void SignBoard::yieldEvents()
+{
+    publish();
+    if (letEventsRun)
+        letEventsRun();
+}
+
+void SignBoard::publish()
+{
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
+        QList<PartState> now = partStates(scene(sign));
+        QList<PartState> &was = reported[size_t(sign)];
+        const QRegion area = changedArea(was, now, 0) & QRect(QPoint(0, 0), signSize(sign));
+        was = std::move(now);
+        if (!area.isEmpty())
+            Q_EMIT changed(sign, area);
+    }
+}

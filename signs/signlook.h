@@ -1,0 +1,36 @@
+#pragma once
+
+#include "signs/signscene.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+
+class QPainter;
+enum class SignLook;
+
+// How a look draws a sign: the sign's scene, or the part of it within an
+// area (in the sign's pixels), into any painter at any scale. A painter may
+// keep pictures between calls, keyed by everything they are drawn from.
+class SignPainter
+{
+public:
+    virtual ~SignPainter() = default;
+
+    virtual void paint(QPainter &painter, const SignScene &scene, const QRect &area) = 0;
+    // How far past a changed part the look's drawing changes (an LED's glow
+    // reaches into the next dots).
+    virtual int reach() const { return 0; }
+    // Drops whatever was kept: the next paint draws anew.
+    virtual void forget() {}
+};
+
+// The painter of a look; every look the settings know has one.
+std::unique_ptr<SignPainter> makeSignPainter(SignLook look);
+
+// A part drawn as it stands, in its layer's coordinates: the classic look's
+// drawing, which every look may build on.
+void drawPart(QPainter &painter, const BoardPart &part);
+// Where a logo stands in its box: at the left, centred from top to bottom.
+QRect logoPlace(const QImage &image, const QRect &box);

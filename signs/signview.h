@@ -1,0 +1,40 @@
+#pragma once
+
+#include "signs/signboard.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class SignPainter;
+enum class SignLook;
+
+// A window onto one sign of the board: it draws the sign as it stands
+// through the chosen look, and again where the board reports a change.
+class SignView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SignView(SignBoard &board, SignId sign, SignLook look, QWidget *parent = nullptr);
+    ~SignView() override;
+
+    void setLook(SignLook look);
+    SignLook look() const { return currentLook; }
+    SignId sign() const { return shown; }
+    SignBoard &board() const { return *signs; }
+    // Drops whatever the look kept: the next paint draws the sign anew.
+    void forget();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void boardChanged(SignId sign, const QRegion &area);
+
+    QPointer<SignBoard> signs;
+    SignId shown;
+    SignLook currentLook;
+    std::unique_ptr<SignPainter> painter;
+};
