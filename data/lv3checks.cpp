@@ -6,6 +6,7 @@
 #include "data/routetable.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -150,6 +151,7 @@ struct LineChecker
         }
 
         const SignPicture picture = composePicture(route, destination);
+        QSet<QString> underLogo; // a text shown twice is told of once
         for (const ShownText &shown : shownTexts(picture)) {
             const int cell = shown.upper ? upperCell : lowerCell;
             const auto where = [&] {
@@ -178,7 +180,43 @@ struct LineChecker
                         .arg(line.points)
                         .arg(room));
             }
+            if (!underLogo.contains(shown.text) &&
+                checkUnderLogo(shown, line, pixels, cell, where()))
+                underLogo.insert(shown.text);
         }
+    }
+
+    // A logo stands at a fixed place over the upper line: a text shown
+    // beside it whose extent (centred in its box, as wide as it advances)
+    // reaches into the emblem's columns, on rows the emblem covers, runs
+    // under it.
+    bool checkUnderLogo(const ShownText &shown, const LineLayout &line, int pixels, int cell,
+                        const QString &where)
+    {
+        if (shown.logo == destcodes::Logo::None)
+            return false;
+        const auto px = [](int twips) { return qRound(twips / 15.0); };
+        const QRect &emblem = LogoEmblemTwips;
+        const bool rows = line.top < emblem.y() + emblem.height() &&
+                          emblem.y() < line.top + line.height;
+        // Centred in its box, as the sign draws it.
+        const int box = px(line.left), room = px(line.width);
+        const int left = box + (room - pixels) / 2, right = left + pixels;
+        const int logoLeft = px(emblem.x()), logoRight = logoLeft + px(emblem.width());
+        if (!rows || right <= logoLeft || left >= logoRight)
+            return false;
+        add(cell, Severity::Warning,
+            QStringLiteral("%1 %2 runs under the %3 logo: the text reaches from pixel %4 to "
+                           "%5 of the line, the logo covers %6 to %7; a shorter text or a "
+                           "layout code keeps it clear")
+                .arg(where, quoted(shown.text),
+                     shown.logo == destcodes::Logo::Mtr ? QStringLiteral("MTR")
+                                                         : QStringLiteral("KCR"))
+                .arg(left)
+                .arg(right)
+                .arg(logoLeft)
+                .arg(logoRight));
+        return true;
     }
 };
 
@@ -203,19 +241,20 @@ QList<ShownText> shownTexts(const SignPicture &picture)
 {
     QList<ShownText> texts;
     if (picture.upperPages.isEmpty()) {
-        texts.append({true, -1, picture.upperText});
+        texts.append({true, -1, picture.upperText, picture.logo});
     } else {
         for (qsizetype i = 0; i < picture.upperPages.size(); ++i)
-            texts.append({true, int(i), picture.upperPages[i].text});
+            texts.append({true, int(i), picture.upperPages[i].text, picture.upperPages[i].logo});
         // The last page is first shown with its logo code taken off.
         if (picture.upperText != picture.upperPages.last().text)
-            texts.append({true, int(picture.upperPages.size() - 1), picture.upperText});
+            texts.append(
+                {true, int(picture.upperPages.size() - 1), picture.upperText, picture.logo});
     }
     if (picture.lowerPages.isEmpty()) {
-        texts.append({false, -1, picture.lowerText});
+        texts.append({false, -1, picture.lowerText, destcodes::Logo::None});
     } else {
         for (qsizetype i = 0; i < picture.lowerPages.size(); ++i)
-            texts.append({false, int(i), picture.lowerPages[i]});
+            texts.append({false, int(i), picture.lowerPages[i], destcodes::Logo::None});
     }
     return texts;
 }

@@ -89,6 +89,7 @@ struct ShownText
     bool upper = true;
     int page = -1; // -1: the line has no pages
     QString text;
+    destcodes::Logo logo = destcodes::Logo::None; // shown beside it
 };
 QList<ShownText> shownTexts(const SignPicture &picture);
 

@@ -3,6 +3,7 @@
 #include "data/destcodes.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,13 @@ enum class Destination
 // controller's own face unless a layout code gives them the lower one.
 QString controllerFace();
 QString lowerLineFace();
+
+// Where a logo stands on the front sign's layer, in twips: at one place
+// whatever the layout, so a long upper line runs under it.
+inline constexpr QRect LogoTwips(3525, 450, 1500, 900);
+// The emblem the logo's picture draws inside that place: the rest of the
+// picture is black.
+inline constexpr QRect LogoEmblemTwips(3615, 570, 1320, 660);
 
 // How one line's labels are set.
 struct LineLayout

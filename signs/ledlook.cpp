@@ -1,288 +1,14 @@
 #include "signs/ledlook.h"
 
-#include "signs/partstate.h"
-
-#include <QGlyphRun>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QRawFont>
-#include <QTextLayout>
 
 namespace {
 
-constexpr int Cell = LedPainter::Cell;
-constexpr int Supersample = LedPainter::Supersample;
+constexpr int Cell = DotField::Cell;
 const QColor UnlitDot(46, 36, 12);
 
-bool isBar(const BoardPart *part)
-{
-    return part->kind() == BoardPart::Kind::Rect;
-}
-
-// The first layer's place in the module: cells count from there.
-QPoint originOf(const SignScene &scene)
-{
-    return scene.layers.isEmpty() ? QPoint()
-                                  : scene.layers.first().layer->pos() - scene.module.topLeft();
-}
-
-// What a layer shows but its bars: its shown parts, bottom up. Two layers
-// showing the same (a page change copies one onto the other) have the same
-// key.
-size_t contentWithoutBars(const SceneLayer &layer)
-{
-    SignScene one;
-    one.layers = {layer};
-    const QList<PartState> states = partStates(one);
-    size_t key = 0;
-    for (qsizetype i = 0; i < layer.parts.size(); ++i) {
-        const BoardPart *part = layer.parts[i];
-        if (isBar(part) || part->isHidden())
-            continue;
-        PartState s = states[i + 1];
-        s.shown = true;
-        s.area = part->geometry();
-        key = lookKey(s, qHashMulti(key, s.area.x(), s.area.y(), s.area.width(), s.area.height()));
-    }
-    return key;
-}
-
-// The share of a cell's four pixels that a region covers.
-double coverage(const QRegion &region, const QRect &cell)
-{
-    int covered = 0;
-    for (const QRect &r : region.intersected(cell))
-        covered += r.width() * r.height();
-    return covered / double(cell.width() * cell.height());
-}
-
-// The cells whose dot a layer covers, as its current size stands.
-QRect cellsOf(const SignScene &scene, const SignRect &layer, QSize grid)
-{
-    const QPoint at = layer.pos() - (scene.module.topLeft() + originOf(scene));
-    const QRect area(at, layer.size());
-    if (area.isEmpty())
-        return {};
-    // Cell (i, j) has its dot at pixel (2i, 2j).
-    const int left = (area.left() + 1) / Cell, top = (area.top() + 1) / Cell;
-    const int right = area.right() / Cell, bottom = area.bottom() / Cell;
-    return QRect(QPoint(qMax(0, left), qMax(0, top)), QPoint(right, bottom)) &
-           QRect(QPoint(0, 0), grid);
-}
-
-// A text Supersample times as large, placed in the magnified box as the
-// classic look places it, each glyph drawn from its own picture at the
-// magnified size, at a whole pixel. Qt's own ways of drawing large text
-// depend on what was drawn before: glyphs at fractions of a pixel come from
-// caches that settle their fractions on the first glyph they happen to
-// draw, and outlines are taken from a font file's face at whatever size
-// another font of that file left it. A glyph's picture at its own size does
-// not, so the lit dots depend on nothing but the text.
-void drawTextGlyphs(QPainter &painter, const SignText &label, const QRect &area)
-{
-    QTextLayout layout(label.text(), label.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    if (!line.isValid())
-        return;
-    const QSizeF box = QSizeF(area.size()) / Supersample;
-    const qreal width = line.naturalTextWidth();
-    const qreal height = line.ascent() + line.descent();
-    const QPointF start((box.width() - width) / 2, (box.height() - height) / 2);
-    const QColor colour = QColor::fromRgba(label.colour());
-    for (const QGlyphRun &run : line.glyphRuns()) {
-        // A copy of the run's font at the magnified size, dropped with it:
-        // its glyph pictures never fill Qt's shared font cache.
-        QRawFont raw = run.rawFont();
-        raw.setPixelSize(raw.pixelSize() * Supersample);
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> places = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QImage alpha = raw.alphaMapForGlyph(glyphs[i], QRawFont::PixelAntialiasing);
-            if (alpha.isNull())
-                continue;
-            // The glyph's picture in the text's colour.
-            QImage glyph(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-            glyph.fill(colour);
-            QPainter mask(&glyph);
-            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            mask.drawImage(0, 0, alpha);
-            mask.end();
-            const QPointF at = QPointF(area.topLeft()) + (start + places[i]) * Supersample +
-                               raw.boundingRect(glyphs[i]).topLeft();
-            painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), glyph);
-        }
-    }
-}
-
-// A part drawn Supersample times its size, and nothing of it outside
-// itself: texts glyph by glyph, pictures scaled.
-void drawMagnified(QPainter &painter, const BoardPart &part, QPoint at)
-{
-    const QRect area(at * Supersample, part.size() * Supersample);
-    painter.save();
-    painter.setClipRect(area);
-    if (part.kind() == BoardPart::Kind::Text) {
-        const auto &text = static_cast<const SignText &>(part);
-        if (text.isOpaque())
-            painter.fillRect(area, Qt::black);
-        if (!text.text().isEmpty())
-            drawTextGlyphs(painter, text, area);
-    } else if (part.kind() == BoardPart::Kind::Logo) {
-        const QImage &image = static_cast<const SignLogo &>(part).pixmap();
-        if (!image.isNull()) {
-            const QRect place = logoPlace(image, QRect(QPoint(0, 0), part.size()));
-            painter.drawImage(QRect(area.topLeft() + place.topLeft() * Supersample,
-                                    place.size() * Supersample),
-                              image);
-        }
-    }
-    painter.restore();
-}
-
 } // namespace
-
-QSize dotGrid(const SignScene &scene)
-{
-    const QPoint origin = originOf(scene);
-    return QSize((scene.module.width() - origin.x() + Cell - 1) / Cell,
-                 (scene.module.height() - origin.y() + Cell - 1) / Cell);
-}
-
-// Samples one layer's content but its bars, over the whole module and
-// whatever the layer's current width, at Supersample times its resolution.
-const std::vector<QRgb> &LedPainter::measure(const SceneLayer &layer, const SignScene &scene,
-                                             size_t key)
-{
-    const QSize grid = dotGrid(scene);
-    QImage image(grid * Cell * Supersample, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    const QPoint offset = layer.layer->pos() - (scene.module.topLeft() + originOf(scene));
-    QPainter painter(&image);
-    for (const BoardPart *part : layer.parts) {
-        if (!isBar(part) && !part->isHidden())
-            drawMagnified(painter, *part, part->pos() + offset);
-    }
-    painter.end();
-
-    std::vector<QRgb> &kept = measured[key];
-    kept.assign(size_t(grid.width() * grid.height()), 0);
-    constexpr int side = Cell * Supersample;
-    for (int j = 0; j < grid.height(); ++j) {
-        for (int i = 0; i < grid.width(); ++i) {
-            int total = 0;
-            int brightest = 0;
-            QRgb colour = 0;
-            for (int y = j * side; y < (j + 1) * side; ++y) {
-                const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                for (int x = i * side; x < (i + 1) * side; ++x) {
-                    const QRgb p = line[x];
-                    const int level = qMax(qRed(p), qMax(qGreen(p), qBlue(p)));
-                    total += level;
-                    if (level > brightest) {
-                        brightest = level;
-                        colour = p;
-                    }
-                }
-            }
-            // The cell's coverage, measured against its brightest sample, so
-            // dim (unlit) text covers as much as lit text.
-            if (brightest > 0 && total >= LitCoverage * side * side * brightest)
-                kept[size_t(j * grid.width() + i)] = colour | 0xff000000u;
-        }
-    }
-    return kept;
-}
-
-QList<QColor> LedPainter::litCells(const SignScene &scene, const QRect &cells)
-{
-    QList<QColor> lit(cells.width() * cells.height());
-    if (cells.isEmpty())
-        return lit;
-    const QSize grid = dotGrid(scene);
-    const QList<SceneLayer> &layers = scene.layers;
-    // Each cell shows the topmost shown layer that covers its dot.
-    QList<int> owner(lit.size(), -1);
-    for (int l = 0; l < layers.size(); ++l) {
-        if (layers[l].layer->isHidden())
-            continue;
-        const QRect covered = cellsOf(scene, *layers[l].layer, grid) & cells;
-        for (int j = covered.top(); j <= covered.bottom(); ++j) {
-            for (int i = covered.left(); i <= covered.right(); ++i)
-                owner[(j - cells.top()) * cells.width() + (i - cells.left())] = l;
-        }
-    }
-    // Each shown layer's content measured, keeping a few pictures: the
-    // layers' own and the ones just before.
-    QList<size_t> keys(layers.size(), 0);
-    for (int l = 0; l < layers.size(); ++l) {
-        if (owner.contains(l))
-            keys[l] = qHashMulti(contentWithoutBars(layers[l]), grid.width(), grid.height());
-    }
-    if (measured.size() >= 4) {
-        for (auto it = measured.begin(); it != measured.end();)
-            it = keys.contains(it.key()) ? std::next(it) : measured.erase(it);
-    }
-    for (int l = 0; l < layers.size(); ++l) {
-        if (owner.contains(l) && !measured.contains(keys[l]))
-            measure(layers[l], scene, keys[l]);
-    }
-    // No more insertions from here: the pointers stay valid.
-    QList<const std::vector<QRgb> *> content(layers.size(), nullptr);
-    for (int l = 0; l < layers.size(); ++l) {
-        if (owner.contains(l))
-            content[l] = &measured[keys[l]];
-    }
-    for (int k = 0; k < owner.size(); ++k) {
-        if (owner[k] < 0)
-            continue;
-        const QPoint cell = cells.topLeft() + QPoint(k % cells.width(), k / cells.width());
-        if (!QRect(QPoint(0, 0), grid).contains(cell))
-            continue;
-        const QRgb colour = (*content[owner[k]])[size_t(cell.y() * grid.width() + cell.x())];
-        if (colour != 0)
-            lit[k] = QColor::fromRgb(colour);
-    }
-    // The layers' bars light the cells they cover enough of, where nothing
-    // opaque above them hides them and the content has not lit the cell.
-    for (int l = 0; l < layers.size(); ++l) {
-        if (!owner.contains(l))
-            continue;
-        const SceneLayer &layer = layers[l];
-        const QPoint offset = layer.layer->pos() - (scene.module.topLeft() + originOf(scene));
-        for (qsizetype b = 0; b < layer.parts.size(); ++b) {
-            const auto *bar = static_cast<const SignRect *>(layer.parts[b]);
-            if (!isBar(bar) || bar->isHidden() || !bar->fill().isValid())
-                continue;
-            QRegion shown = QRegion(bar->geometry()) & layer.layer->rect();
-            for (qsizetype above = b + 1; above < layer.parts.size(); ++above) {
-                const BoardPart *part = layer.parts[above];
-                if (!part->isHidden() && part->kind() == BoardPart::Kind::Text &&
-                    static_cast<const SignText *>(part)->isOpaque())
-                    shown -= part->geometry();
-            }
-            shown.translate(offset);
-            const QRect reach = shown.boundingRect();
-            const QRect barCells = QRect(QPoint(reach.left() / Cell, reach.top() / Cell),
-                                         QPoint(reach.right() / Cell, reach.bottom() / Cell)) &
-                                   cells;
-            for (int j = barCells.top(); j <= barCells.bottom(); ++j) {
-                for (int i = barCells.left(); i <= barCells.right(); ++i) {
-                    const int k = (j - cells.top()) * cells.width() + (i - cells.left());
-                    if (owner[k] != l || lit[k].isValid())
-                        continue;
-                    if (coverage(shown, QRect(i * Cell, j * Cell, Cell, Cell)) >= LitCoverage)
-                        lit[k] = bar->fill();
-                }
-            }
-        }
-    }
-    return lit;
-}
 
 // A dot drawn at a device scale: the lit ones a bright core fading into a
 // glow that reaches half a cell beyond it; unlit ones a dim disc.
@@ -335,7 +61,7 @@ void LedPainter::paint(QPainter &painter, const SignScene &scene, const QRect &a
     // Device pixels per pixel: the screen's density and any scale the
     // painter was given (a full-screen copy, an export).
     const qreal scale = qMax<qreal>(0.25, painter.deviceTransform().m11());
-    const QPoint origin = scene.module.topLeft() + originOf(scene);
+    const QPoint origin = scene.module.topLeft() + dotOrigin(scene);
     // The cells the area touches, and the glow of their neighbours that
     // reaches into it.
     const QRect local = module.translated(-origin);
@@ -344,7 +70,7 @@ void LedPainter::paint(QPainter &painter, const SignScene &scene, const QRect &a
               QPoint(local.right() / Cell + 1, local.bottom() / Cell + 1)) &
         QRect(QPoint(0, 0), dotGrid(scene));
     if (!cells.isEmpty()) {
-        const QList<QColor> lit = litCells(scene, cells);
+        const QList<QColor> lit = field.litCells(scene, cells);
         const QPixmap &unlit = sprite(UnlitDot.rgb(), scale);
         const qreal margin = (unlit.width() / scale - Cell) / 2;
         const auto place = [&](int i, int j) {

@@ -63,7 +63,8 @@ SignBoard::SignBoard(const BoardOptions &options, QObject *parent)
     for (SignRect *layer : {&f.picLayer1, &f.picLayer2})
         layer->setFill(Qt::black);
     for (SignLogo *logo : {&f.imgMTR1, &f.imgKCR1, &f.imgMTR2, &f.imgKCR2})
-        logo->setGeometry(twipRect(3525, 450, 1500, 900));
+        logo->setGeometry(
+            twipRect(LogoTwips.x(), LogoTwips.y(), LogoTwips.width(), LogoTwips.height()));
     designBar(f.shpLine, Qt::black);
     designBar(f.shpLine2, Qt::black);
     for (NumberSign *sign : {&sideParts, &rearParts})
@@ -468,7 +469,67 @@ void SignBoard::publish()
         QList<PartState> &was = reported[size_t(sign)];
         const QRegion area = changedArea(was, now, 0) & QRect(QPoint(0, 0), signSize(sign));
         was = std::move(now);
-        if (!area.isEmpty())
-            Q_EMIT changed(sign, area);
+        if (area.isEmpty())
+            continue;
+        if (trackDots)
+            stampDots(sign, area);
+        Q_EMIT changed(sign, area);
+    }
+}
+
+void SignBoard::setTracksDots(bool on)
+{
+    if (on == trackDots)
+        return;
+    trackDots = on;
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
+        DotTimes &times = dots[size_t(sign)];
+        times = DotTimes{};
+        if (!on)
+            continue;
+        const SignScene now = scene(sign);
+        const QSize grid = dotGrid(now);
+        const QList<QColor> lit = times.field.litCells(now, QRect(QPoint(0, 0), grid));
+        for (const QColor &colour : lit)
+            times.lit.push_back(colour.isValid() ? colour.rgba() : 0);
+        times.changedAt.assign(times.lit.size(), -1);
+    }
+}
+
+qint64 SignBoard::dotChangedAt(SignId sign, QPoint cell) const
+{
+    const DotTimes &times = dots[size_t(sign)];
+    const QSize grid = dotGrid(scene(sign));
+    if (!trackDots || !QRect(QPoint(0, 0), grid).contains(cell))
+        return -1;
+    return times.changedAt[size_t(cell.y() * grid.width() + cell.x())];
+}
+
+// The cells under the changed area measured again; those that now light
+// otherwise are stamped with the time.
+void SignBoard::stampDots(SignId sign, const QRegion &area)
+{
+    DotTimes &times = dots[size_t(sign)];
+    const SignScene now = scene(sign);
+    const QSize grid = dotGrid(now);
+    const QPoint origin = now.module.topLeft() + dotOrigin(now);
+    const QRect local = area.boundingRect().translated(-origin);
+    const QRect cells = QRect(QPoint(local.left() / DotField::Cell - 1, local.top() / DotField::Cell - 1),
+                              QPoint(local.right() / DotField::Cell + 1,
+                                     local.bottom() / DotField::Cell + 1)) &
+                        QRect(QPoint(0, 0), grid);
+    if (cells.isEmpty())
+        return;
+    const QList<QColor> lit = times.field.litCells(now, cells);
+    for (int j = cells.top(); j <= cells.bottom(); ++j) {
+        for (int i = cells.left(); i <= cells.right(); ++i) {
+            const QColor &colour = lit[(j - cells.top()) * cells.width() + (i - cells.left())];
+            const QRgb value = colour.isValid() ? colour.rgba() : 0;
+            const size_t k = size_t(j * grid.width() + i);
+            if (times.lit[k] != value) {
+                times.lit[k] = value;
+                times.changedAt[k] = clockNow;
+            }
+        }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signs/boardparts.h"
+#include "signs/dotfield.h"
 #include "signs/partstate.h"
 #include "signs/signclock.h"
 #include "signs/signscene.h"
@@ -145,6 +146,13 @@ public:
     void setRearShown(bool shown);
     bool rearShown() const { return rearOn; }
 
+    // Every dot's last change, in the board's time, kept while asked for
+    // (a look that animates its dots needs it; the still looks do not, and
+    // it costs nothing then). -1: unchanged since it was first asked for.
+    void setTracksDots(bool on);
+    bool tracksDots() const { return trackDots; }
+    qint64 dotChangedAt(SignId sign, QPoint cell) const;
+
     // The start-up sweep runs; or the sweep or a wipe.
     bool isSweeping() const { return tmrLoad.isActive(); }
     bool isMoving() const { return tmrLoad.isActive() || tmrMove.isActive(); }
@@ -208,4 +216,15 @@ private:
     std::array<PageList, 2> pages; // lst(0) upper and lst(1) lower line pages
     qint64 clockNow = 0;
     std::array<QList<PartState>, 3> reported; // each sign as last reported
+    // The dot fields, while tracked: each cell's colour (0: unlit) and the
+    // time it last changed.
+    struct DotTimes
+    {
+        DotField field;
+        std::vector<QRgb> lit;
+        std::vector<qint64> changedAt;
+    };
+    void stampDots(SignId sign, const QRegion &area);
+    bool trackDots = false;
+    std::array<DotTimes, 3> dots;
 };

@@ -104,6 +104,53 @@ private Q_SLOTS:
         QVERIFY(longest >= 2);
     }
 
+    // With the rear sign shown, it stands beside the side sign below the
+    // front sign, showing the same number; hidden, the side sign stands
+    // alone in the middle.
+    void rearSignStandsBesideTheSide_data()
+    {
+        QTest::addColumn<bool>("rear");
+        QTest::newRow("shown") << true;
+        QTest::newRow("hidden") << false;
+    }
+
+    void rearSignStandsBesideTheSide()
+    {
+        QFETCH(bool, rear);
+        QVERIFY(shell->settings->save(SettingKey::RearSign, rear ? "1" : "0"));
+        saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
+        QVERIFY(saver->start());
+        Shell::freezeTimersOf(saver.get());
+        saver->resize(1280, 720);
+        saver->show();
+        saver->showNext();
+        runWipe();
+        const QRectF front = saver->placeOf(SignId::Front);
+        const QRectF side = saver->placeOf(SignId::Side);
+        QCOMPARE(front.width(), 1280.0);
+        QVERIFY(side.top() >= front.bottom() - 1);
+        const QImage image = saver->grab().toImage();
+        QVERIFY(litPixels(image, side.toAlignedRect()) > 500);
+        if (rear) {
+            const QRectF back = saver->placeOf(SignId::Rear);
+            QCOMPARE(back.size(), side.size());
+            QCOMPARE(back.top(), side.top());
+            QVERIFY(qAbs(back.left() - side.right()) < 1);
+            QVERIFY(back.right() <= 1280.5);
+            // Centred as a pair.
+            QVERIFY(qAbs(side.left() - (1280 - back.right())) < 1);
+            QCOMPARE(litPixels(image, back.toAlignedRect()),
+                     litPixels(image, side.toAlignedRect()));
+        } else {
+            QVERIFY(qAbs(side.center().x() - 640) < 1);
+            // Nothing beside the side sign.
+            QCOMPARE(litPixels(image, QRect(side.toAlignedRect().right() + 2, int(side.top()),
+                                            1280 - side.toAlignedRect().right() - 2,
+                                            int(side.height()))),
+                     0);
+        }
+    }
+
     // Each tick draws only what changed, yet the screen always shows what
     // drawing everything would: through a wipe, a page change and back to
     // the sweep, in both looks.

@@ -6,12 +6,16 @@
 #include "controller/frmControl.h"
 #include "controller/keyzone.h"
 #include "signs/frmFront.h"
+#include "signs/frmRear.h"
+#include "signs/frmSide.h"
+#include "signs/signboard.h"
 #include "widgets/clicklabel.h"
 #include "widgets/mdiwindow.h"
 #include "widgets/shape.h"
 
 #include <QAction>
 #include <QDir>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -141,6 +145,49 @@ private Q_SLOTS:
         QCOMPARE(shell.settings->value(SettingKey::Controller), QStringLiteral("0"));
         QCOMPARE(again.controller()->face(), ControllerFace::Eric);
         QCOMPARE(again.controller()->picDisplay->pos(), QPoint(40, 45));
+    }
+
+    // The rear sign: off at first; the menu item shows it to the right of
+    // the side sign and stores "1", and the next start opens with it; any
+    // other stored value means hidden.
+    void rearSignIsShownFromTheMenuAndRemembered()
+    {
+        Shell shell;
+        shell.writeLv3("default.lv3", Header);
+        {
+            frmMDI &frame = shell.start();
+            QWidget *rear = frameOf(frame.rear());
+            QVERIFY(!frame.mnuRearSign->isChecked());
+            QVERIFY(rear->isHidden());
+            QVERIFY(!frame.board()->rearShown());
+            QCOMPARE(frame.rear()->windowTitle(), QStringLiteral("後牌顯示"));
+            QCOMPARE(frame.rear()->size(), frame.side()->size());
+
+            frame.mnuRearSign->trigger();
+            QCOMPARE(shell.settings->value(SettingKey::RearSign), QStringLiteral("1"));
+            QVERIFY(frame.mnuRearSign->isChecked());
+            QVERIFY(rear->isVisible());
+            QVERIFY(frame.board()->rearShown());
+            QWidget *side = frameOf(frame.side());
+            QCOMPARE(rear->pos(), QPoint(side->geometry().right() + 1, side->y()));
+
+            frame.mnuRearSign->trigger();
+            QCOMPARE(shell.settings->value(SettingKey::RearSign), QStringLiteral("0"));
+            QVERIFY(rear->isHidden());
+            QVERIFY(!frame.board()->rearShown());
+            frame.mnuRearSign->trigger();
+        }
+        frmMDI &again = shell.start();
+        QVERIFY(again.mnuRearSign->isChecked());
+        QVERIFY(frameOf(again.rear())->isVisible());
+        QVERIFY(again.board()->rearShown());
+        // The main frame opens large enough to show it.
+        const QRect rear = frameOf(again.rear())->geometry();
+        QVERIFY(QRect(QPoint(0, 0), again.mdiArea->size()).contains(rear));
+
+        QVERIFY(shell.settings->save(SettingKey::RearSign, QStringLiteral("yes")));
+        QVERIFY(!again.mnuRearSign->isChecked());
+        QVERIFY(frameOf(again.rear())->isHidden());
     }
 
     void otherControllerValuesMeanEric_data()

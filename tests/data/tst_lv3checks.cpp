@@ -110,6 +110,16 @@ private Q_SLOTS:
         QTest::newRow("bar at character 32766") << barAt(32766) << QStringList{};
         QTest::newRow("bar at character 32767")
             << barAt(32767) << QStringList{"5:error:error 6, Overflow"};
+        QTest::newRow("text under the MTR logo")
+            << records("11|鑽石山站^M|乙|Diamond Hill Station|W|11|\r\n")
+            << QStringList{"5:warning:Chinese X text \"鑽石山站\" runs under the MTR logo"};
+        QTest::newRow("page under the KCR logo")
+            << records("7|紅磡#九龍塘站K#旺角#|乙|E|W|7|\r\n")
+            << QStringList{"5:warning:page 2 of the Chinese X text \"九龍塘站\" runs under the KCR"};
+        QTest::newRow("long text without a logo")
+            << records("11|鑽石山站|乙|Diamond Hill Station|W|11|\r\n") << QStringList{};
+        QTest::newRow("two characters beside the logo")
+            << records("12|中環^M|乙|Central|W|12|\r\n") << QStringList{};
         QTest::newRow("wide line after ^T fits")
             << records("1|甲^T|乙|Tsuen Wan West Station|W|1|\r\n") << QStringList{};
     }
@@ -238,9 +248,14 @@ private Q_SLOTS:
         QStringList left;
         for (const Finding &finding : checkLv3Document(document, signTextWidth))
             left << brief(finding);
-        QCOMPARE(left.size(), 2);
+        // Fitted to its whole line, the text beside the MTR logo runs under
+        // it: fitting mends widths, not the logo's place.
+        QCOMPARE(left.size(), 3);
         QVERIFY2(left[0].startsWith(QStringLiteral("8:error:code \"4^M\"")), qPrintable(left[0]));
-        QVERIFY2(left[1].startsWith(QStringLiteral("9:warning:")), qPrintable(left[1]));
+        QVERIFY2(left[1].startsWith(QStringLiteral("8:warning:")) &&
+                     left[1].contains(QStringLiteral("runs under the MTR logo")),
+                 qPrintable(left[1]));
+        QVERIFY2(left[2].startsWith(QStringLiteral("9:warning:")), qPrintable(left[2]));
 
         const QByteArray written = serializeLv3Document(document);
         QVERIFY(written.startsWith(Header + shortRecord));

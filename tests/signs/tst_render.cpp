@@ -251,6 +251,19 @@ private Q_SLOTS:
         QVERIFY(compared >= (look == u"led" ? 10 : 100));
     }
 
+    // The rear sign drawn whether or not it is shown: the side sign's
+    // picture, its wipe included in the GIF.
+    void rearStillIsTheSideStill()
+    {
+        const SignPicture picture = pictureOf("大埔", "Tai Po", "71K");
+        for (const SignLook look : {SignLook::Classic, SignLook::Led}) {
+            BoardOptions hidden = boardOptions(*settings);
+            hidden.rearShown = false;
+            const QImage side = renderStill(hidden, picture, {look, 2, SignId::Side});
+            QCOMPARE(renderStill(hidden, picture, {look, 2, SignId::Rear}), side);
+        }
+    }
+
     // Both signs' client areas, at any scale.
     void stillSizes()
     {
@@ -507,6 +520,15 @@ private Q_SLOTS:
         QTest::newRow("side at scale 2, Y")
             << QStringList{"--render", "12Z", "--sign", "side", "--scale=2", "--out", "OUT/a.png"}
             << 0 << "" << QSize(646, 362);
+        QTest::newRow("rear, not shown")
+            << QStringList{"--render", "12", "--sign", "rear", "--out", "OUT/a.png"} << 0 << ""
+            << QSize(323, 181);
+        QTest::newRow("rear gif")
+            << QStringList{"--render", "12", "--sign", "rear", "--out", "OUT/a.gif"} << 0 << ""
+            << QSize(323, 181);
+        QTest::newRow("unknown sign")
+            << QStringList{"--render", "12", "--sign", "roof", "--out", "OUT/a.png"} << 2 << "roof"
+            << QSize();
         QTest::newRow("led gif") << QStringList{"--render", "12",    "--look",
                                                 "led",      "--out", "OUT/a.gif"}
                                  << 0 << "" << QSize(486, 156);

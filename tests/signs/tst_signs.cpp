@@ -256,6 +256,33 @@ private Q_SLOTS:
         QVERIFY(sameImage(parts(front).imgKCR1->pixmap(), front->imgKCROn));
     }
 
+    // The logos' pictures draw their emblem inside the place the route
+    // data checks keep texts clear of; the rest of each picture is black.
+    void logoEmblemStaysInItsPlace()
+    {
+        const QRect box = twipRect(LogoTwips.x(), LogoTwips.y(), LogoTwips.width(),
+                                   LogoTwips.height());
+        const QRect emblem =
+            twipRect(LogoEmblemTwips.x(), LogoEmblemTwips.y(), LogoEmblemTwips.width(),
+                     LogoEmblemTwips.height())
+                .translated(-box.topLeft());
+        for (const QImage &logo : {front->imgMTROn, front->imgKCROn, front->imgMTROff,
+                                   front->imgKCROff}) {
+            QCOMPARE(logo.size(), box.size());
+            int inside = 0;
+            for (int y = 0; y < logo.height(); ++y) {
+                for (int x = 0; x < logo.width(); ++x) {
+                    const bool dark = (logo.pixel(x, y) & 0xffffff) == 0;
+                    if (!emblem.contains(x, y))
+                        QVERIFY2(dark, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                    else
+                        inside += dark ? 0 : 1;
+                }
+            }
+            QVERIFY(inside > emblem.width() * emblem.height() / 2);
+        }
+    }
+
     void sideDesign()
     {
         QCOMPARE(side->size(), QSize(px(4845), px(2715)));
