@@ -66,10 +66,10 @@ package: build
 package-check: package
 	bash tests/install/check-package.sh $(BUILD_DIR)
 
-# The record of how the signs look (tests/signs/looks), made afresh after a
+# The record of how the signs look (tests/app/looks), made afresh after a
 # deliberate change to their drawing.
 record-looks: build
-	cd $(BUILD_DIR) && LUMIVANE_RECORD_LOOKS=$(CURDIR)/tests/signs/looks QT_QPA_PLATFORM=offscreen \
+	cd $(BUILD_DIR) && LUMIVANE_RECORD_LOOKS=$(CURDIR)/tests/app/looks QT_QPA_PLATFORM=offscreen \
 	  tests/tst_looks
 
 clean:

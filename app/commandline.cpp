@@ -69,7 +69,8 @@ CommandLine parseRender(const QStringList &args, qsizetype i)
             else if (value == u"rear")
                 request.sign = SignId::Rear;
             else
-                return fail(QStringLiteral("--sign must be front, side or rear, not %1").arg(value));
+                return fail(
+                    QStringLiteral("--sign must be front, side or rear, not %1").arg(value));
         } else {
             return fail(QStringLiteral("unknown option %1 for --render").arg(name));
         }

@@ -91,7 +91,8 @@ void frmMDI::settingChanged(SettingKey key, const QString &value)
     case SettingKey::Look: {
         const SignLook look = parseLook(value).value_or(SignLook::Classic);
         mnuLedLook->setChecked(look == SignLook::Led);
-        for (SignView *view : std::initializer_list<SignView *>{frontWindow, sideWindow, rearWindow}) {
+        for (SignView *view :
+             std::initializer_list<SignView *>{frontWindow, sideWindow, rearWindow}) {
             if (view)
                 view->setLook(look);
         }
@@ -405,8 +406,7 @@ QString frmMDI::exportPictureTo(const QString &path)
     // A copy: drawing lets events run, and a new destination may come
     // meanwhile. Twice the sign's size: its dots stay readable in a post.
     const SignPicture picture = *shownPicture;
-    return exportSign(boardOptions(settings), picture, {settings.look(), 2, SignId::Front},
-                      path);
+    return exportSign(boardOptions(settings), picture, {settings.look(), 2, SignId::Front}, path);
 }
 
 void frmMDI::restartFront()

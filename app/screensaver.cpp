@@ -52,10 +52,10 @@ bool ScreenSaver::start()
     const QString file = userSettings.value(SettingKey::LastFile);
     Lv3Contents read = readLv3File(QDir(programDir).filePath(file));
     if (read.error) {
-        loadError = QStringLiteral("錯誤 %1(%2)\n建議解決辦法：%3")
-                        .arg(read.error->number)
-                        .arg(read.error->description,
-                             lverror::remedy(*read.error, file, programDir));
+        loadError =
+            QStringLiteral("錯誤 %1(%2)\n建議解決辦法：%3")
+                .arg(read.error->number)
+                .arg(read.error->description, lverror::remedy(*read.error, file, programDir));
     }
     routes = std::move(read.routes);
     signs = std::make_unique<SignBoard>(boardOptions(userSettings));

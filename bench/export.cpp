@@ -52,7 +52,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < repeats; ++i) {
             QElapsedTimer timer;
             timer.start();
-            const QString error = exportSign(boardOptions(settings), threePages, {c.look, c.scale}, path);
+            const QString error =
+                exportSign(boardOptions(settings), threePages, {c.look, c.scale}, path);
             ms.push_back(timer.nsecsElapsed() / 1e6);
             if (!error.isEmpty()) {
                 std::fprintf(stderr, "%s: %s\n", c.name, qPrintable(error));

@@ -197,8 +197,8 @@ struct LineChecker
             return false;
         const auto px = [](int twips) { return qRound(twips / 15.0); };
         const QRect &emblem = LogoEmblemTwips;
-        const bool rows = line.top < emblem.y() + emblem.height() &&
-                          emblem.y() < line.top + line.height;
+        const bool rows =
+            line.top < emblem.y() + emblem.height() && emblem.y() < line.top + line.height;
         // Centred in its box, as the sign draws it.
         const int box = px(line.left), room = px(line.width);
         const int left = box + (room - pixels) / 2, right = left + pixels;
@@ -211,7 +211,7 @@ struct LineChecker
                            "layout code keeps it clear")
                 .arg(where, quoted(shown.text),
                      shown.logo == destcodes::Logo::Mtr ? QStringLiteral("MTR")
-                                                         : QStringLiteral("KCR"))
+                                                        : QStringLiteral("KCR"))
                 .arg(left)
                 .arg(right)
                 .arg(logoLeft)

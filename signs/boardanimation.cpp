@@ -172,8 +172,9 @@ void SignBoard::onSlashTick()
     f.lblText1.setText(f.lblText4.text());
     f.lblText2.setText(f.lblText5.text());
     f.lblText3.setText(f.lblText6.text());
-    for (auto [from, to] : {std::pair{&f.lblText4, &f.lblText1}, std::pair{&f.lblText5, &f.lblText2},
-                            std::pair{&f.lblText6, &f.lblText3}}) {
+    for (auto [from, to] :
+         {std::pair{&f.lblText4, &f.lblText1}, std::pair{&f.lblText5, &f.lblText2},
+          std::pair{&f.lblText6, &f.lblText3}}) {
         QFont font = to->font();
         font.setPixelSize(from->font().pixelSize());
         font.setStretch(from->font().stretch()); // a condensed route number stays so

@@ -98,8 +98,9 @@ void ClassicPainter::paint(QPainter &painter, const SignScene &scene, const QRec
         } else {
             const QImage &kept = picture(layer, scene.module, scale);
             const QRect local = shown.translated(-place.topLeft());
-            painter.drawImage(QPointF(local.topLeft()), kept,
-                              QRectF(QPointF(local.topLeft()) * scale, QSizeF(local.size()) * scale));
+            painter.drawImage(
+                QPointF(local.topLeft()), kept,
+                QRectF(QPointF(local.topLeft()) * scale, QSizeF(local.size()) * scale));
         }
         painter.restore();
     }

@@ -128,9 +128,9 @@ void drawMagnified(QPainter &painter, const BoardPart &part, QPoint at)
         const QImage &image = static_cast<const SignLogo &>(part).pixmap();
         if (!image.isNull()) {
             const QRect place = logoPlace(image, QRect(QPoint(0, 0), part.size()));
-            painter.drawImage(QRect(area.topLeft() + place.topLeft() * Supersample,
-                                    place.size() * Supersample),
-                              image);
+            painter.drawImage(
+                QRect(area.topLeft() + place.topLeft() * Supersample, place.size() * Supersample),
+                image);
         }
     }
     painter.restore();
@@ -154,7 +154,7 @@ QSize dotGrid(const SignScene &scene)
 // Samples one layer's content but its bars, over the whole module and
 // whatever the layer's current width, at Supersample times its resolution.
 const std::vector<QRgb> &DotField::measure(const SceneLayer &layer, const SignScene &scene,
-                                             size_t key)
+                                           size_t key)
 {
     const QSize grid = dotGrid(scene);
     QImage image(grid * Cell * Supersample, QImage::Format_RGB32);
@@ -281,4 +281,3 @@ QList<QColor> DotField::litCells(const SignScene &scene, const QRect &cells)
     }
     return lit;
 }
-

@@ -65,10 +65,9 @@ void LedPainter::paint(QPainter &painter, const SignScene &scene, const QRect &a
     // The cells the area touches, and the glow of their neighbours that
     // reaches into it.
     const QRect local = module.translated(-origin);
-    const QRect cells =
-        QRect(QPoint(local.left() / Cell - 1, local.top() / Cell - 1),
-              QPoint(local.right() / Cell + 1, local.bottom() / Cell + 1)) &
-        QRect(QPoint(0, 0), dotGrid(scene));
+    const QRect cells = QRect(QPoint(local.left() / Cell - 1, local.top() / Cell - 1),
+                              QPoint(local.right() / Cell + 1, local.bottom() / Cell + 1)) &
+                        QRect(QPoint(0, 0), dotGrid(scene));
     if (!cells.isEmpty()) {
         const QList<QColor> lit = field.litCells(scene, cells);
         const QPixmap &unlit = sprite(UnlitDot.rgb(), scale);

@@ -50,9 +50,12 @@ void designNumberSign(NumberSign &sign, const QString &face)
 
 SignBoard::SignBoard(const BoardOptions &options, QObject *parent)
     : QObject(parent),
-      tmrLoad("tmrLoad", FrameInterval, [this] { return clockNow; }, [this] { timeTouched(); }),
-      tmrMove("tmrMove", FrameInterval, [this] { return clockNow; }, [this] { timeTouched(); }),
-      tmrSlash("tmrSlash", PageMs, [this] { return clockNow; }, [this] { timeTouched(); }),
+      tmrLoad(
+          "tmrLoad", FrameInterval, [this] { return clockNow; }, [this] { timeTouched(); }),
+      tmrMove(
+          "tmrMove", FrameInterval, [this] { return clockNow; }, [this] { timeTouched(); }),
+      tmrSlash(
+          "tmrSlash", PageMs, [this] { return clockNow; }, [this] { timeTouched(); }),
       rearOn(options.rearShown)
 {
     imgMTROn = art::mtrLogo(true).toImage();
@@ -514,10 +517,10 @@ void SignBoard::stampDots(SignId sign, const QRegion &area)
     const QSize grid = dotGrid(now);
     const QPoint origin = now.module.topLeft() + dotOrigin(now);
     const QRect local = area.boundingRect().translated(-origin);
-    const QRect cells = QRect(QPoint(local.left() / DotField::Cell - 1, local.top() / DotField::Cell - 1),
-                              QPoint(local.right() / DotField::Cell + 1,
-                                     local.bottom() / DotField::Cell + 1)) &
-                        QRect(QPoint(0, 0), grid);
+    const QRect cells =
+        QRect(QPoint(local.left() / DotField::Cell - 1, local.top() / DotField::Cell - 1),
+              QPoint(local.right() / DotField::Cell + 1, local.bottom() / DotField::Cell + 1)) &
+        QRect(QPoint(0, 0), grid);
     if (cells.isEmpty())
         return;
     const QList<QColor> lit = times.field.litCells(now, cells);

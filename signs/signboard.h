@@ -211,8 +211,8 @@ private:
     bool inLoadTick = false;
     bool inSlashTick = false;
     bool advancing = false;
-    int generation = 0; // counts restarts, so a tick that let events run sees one
-    int pictures = 0;   // counts new pictures, for the same reason
+    int generation = 0;            // counts restarts, so a tick that let events run sees one
+    int pictures = 0;              // counts new pictures, for the same reason
     std::array<PageList, 2> pages; // lst(0) upper and lst(1) lower line pages
     qint64 clockNow = 0;
     std::array<QList<PartState>, 3> reported; // each sign as last reported

@@ -35,9 +35,9 @@ void drawPart(QPainter &painter, const BoardPart &part)
             return;
         // Laid out as one line of plain text, tabs expanded, in the
         // direction of its own script.
-        const int flags = int(text.alignment()) | Qt::TextExpandTabs |
-                          (text.text().isRightToLeft() ? Qt::TextForceRightToLeft
-                                                       : Qt::TextForceLeftToRight);
+        const int flags =
+            int(text.alignment()) | Qt::TextExpandTabs |
+            (text.text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
         painter.setFont(text.font());
         painter.setPen(QPen(QBrush(QColor::fromRgba(text.colour())), painter.pen().widthF()));
         painter.drawText(box, flags, text.text());

@@ -8,8 +8,7 @@
 #include <QPainter>
 
 SignView::SignView(SignBoard &board, SignId sign, SignLook look, QWidget *parent)
-    : QWidget(parent), signs(&board), shown(sign), currentLook(look),
-      painter(makeSignPainter(look))
+    : QWidget(parent), signs(&board), shown(sign), currentLook(look), painter(makeSignPainter(look))
 {
     setFixedSize(SignBoard::signSize(sign));
     // Every pixel is drawn by the look, black included.

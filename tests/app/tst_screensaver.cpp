@@ -144,9 +144,9 @@ private Q_SLOTS:
         } else {
             QVERIFY(qAbs(side.center().x() - 640) < 1);
             // Nothing beside the side sign.
-            QCOMPARE(litPixels(image, QRect(side.toAlignedRect().right() + 2, int(side.top()),
-                                            1280 - side.toAlignedRect().right() - 2,
-                                            int(side.height()))),
+            QCOMPARE(litPixels(image,
+                               QRect(side.toAlignedRect().right() + 2, int(side.top()),
+                                     1280 - side.toAlignedRect().right() - 2, int(side.height()))),
                      0);
         }
     }

@@ -138,8 +138,9 @@ private Q_SLOTS:
                 finishWipe(board);
                 const QString name = record.code + (destination == Destination::Y ? "Z" : "");
                 const int front = litPixels(drawn(*painter, board, SignId::Front));
-                QVERIFY2(front > 50 || (picture.upperText.isEmpty() && picture.lowerText.isEmpty() &&
-                                        picture.frontNumber().isEmpty()),
+                QVERIFY2(front > 50 ||
+                             (picture.upperText.isEmpty() && picture.lowerText.isEmpty() &&
+                              picture.frontNumber().isEmpty()),
                          qPrintable(name));
                 for (SignId sign : {SignId::Side, SignId::Rear}) {
                     const int number = litPixels(drawn(*painter, board, sign));

@@ -59,10 +59,10 @@ private Q_SLOTS:
     void everyDrawnPropertyCounts_data()
     {
         QTest::addColumn<QString>("change");
-        for (const char *name : {"text", "font family", "font size", "bold", "stretch",
-                                 "text colour", "background", "picture", "layer fill", "bar fill",
-                                 "bar border", "moved", "resized", "hidden", "layer hidden",
-                                 "restacked"})
+        for (const char *name :
+             {"text", "font family", "font size", "bold", "stretch", "text colour", "background",
+              "picture", "layer fill", "bar fill", "bar border", "moved", "resized", "hidden",
+              "layer hidden", "restacked"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -110,7 +110,10 @@ private Q_SLOTS:
             {"resized", [](Parts &p) { p.label.resize(90, 40); }},
             {"hidden", [](Parts &p) { p.logo.hide(); }},
             {"layer hidden", [](Parts &p) { p.layer.hide(); }},
-            {"restacked", [](Parts &p) { p.order = {&p.logo, &p.bar, &p.label}; }},
+            {"restacked",
+             [](Parts &p) {
+                 p.order = {&p.logo, &p.bar, &p.label};
+             }},
         };
         QVERIFY(changes.contains(change));
         Parts parts;

@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(front->loadState(), qint16(1));
 
         const QList<QPair<int, int>> runs = sweepStates(*front);
-        const int frontHeight = 184 * TwipsPerPixel; // how far the side bar reaches down
+        const int frontHeight = 184 * TwipsPerPixel;      // how far the side bar reaches down
         const QList<QPair<int, int>> expected = {{1, 24}, // front horizontal bar: left 7000 to -200
                                                  {11, 8}, // side vertical bar: top 2400 to 0
                                                  {12, 16}, // side horizontal bar: left 4575 to -225

@@ -8,7 +8,7 @@
 //
 // To record them afresh after a deliberate change:
 //   make record-looks
-// (LUMIVANE_RECORD_LOOKS=tests/signs/looks build/tests/tst_looks)
+// (LUMIVANE_RECORD_LOOKS=tests/app/looks build/tests/tst_looks)
 
 #include "../signpixels.h"
 #include "../simulator.h"
@@ -212,7 +212,7 @@ private Q_SLOTS:
             out.write(record.text());
             return;
         }
-        QFile expected(QStringLiteral(LUMIVANE_SOURCE_DIR "/tests/signs/looks/") + file);
+        QFile expected(QStringLiteral(LUMIVANE_SOURCE_DIR "/tests/app/looks/") + file);
         QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expected.fileName()));
         const QMap<QByteArray, QByteArray> want = parse(expected.readAll());
         QStringList differences;

@@ -115,7 +115,8 @@ private Q_SLOTS:
             << QStringList{"5:warning:Chinese X text \"鑽石山站\" runs under the MTR logo"};
         QTest::newRow("page under the KCR logo")
             << records("7|紅磡#九龍塘站K#旺角#|乙|E|W|7|\r\n")
-            << QStringList{"5:warning:page 2 of the Chinese X text \"九龍塘站\" runs under the KCR"};
+            << QStringList{
+                   "5:warning:page 2 of the Chinese X text \"九龍塘站\" runs under the KCR"};
         QTest::newRow("long text without a logo")
             << records("11|鑽石山站|乙|Diamond Hill Station|W|11|\r\n") << QStringList{};
         QTest::newRow("two characters beside the logo")

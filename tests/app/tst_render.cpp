@@ -268,12 +268,16 @@ private Q_SLOTS:
     void stillSizes()
     {
         const SignPicture picture = pictureOf("大埔", "Tai Po");
-        QCOMPARE(renderStill(boardOptions(*settings), picture, {SignLook::Classic, 1, SignId::Front}).size(),
-                 QSize(486, 156));
-        QCOMPARE(renderStill(boardOptions(*settings), picture, {SignLook::Classic, 1, SignId::Side}).size(),
+        QCOMPARE(
+            renderStill(boardOptions(*settings), picture, {SignLook::Classic, 1, SignId::Front})
+                .size(),
+            QSize(486, 156));
+        QCOMPARE(renderStill(boardOptions(*settings), picture, {SignLook::Classic, 1, SignId::Side})
+                     .size(),
                  QSize(323, 181));
-        QCOMPARE(renderStill(boardOptions(*settings), picture, {SignLook::Led, 3, SignId::Side}).size(),
-                 QSize(969, 543));
+        QCOMPARE(
+            renderStill(boardOptions(*settings), picture, {SignLook::Led, 3, SignId::Side}).size(),
+            QSize(969, 543));
     }
 
     // A stroke one pixel wide lights an unbroken column of dots, wherever
@@ -372,8 +376,10 @@ private Q_SLOTS:
     void ledLooksTheSameAtEveryScale()
     {
         const SignPicture picture = pictureOf("竹園邨", "Chuk Yuen Estate", "1");
-        const QImage one = renderStill(boardOptions(*settings), picture, {SignLook::Led, 1, SignId::Front});
-        const QImage four = renderStill(boardOptions(*settings), picture, {SignLook::Led, 4, SignId::Front});
+        const QImage one =
+            renderStill(boardOptions(*settings), picture, {SignLook::Led, 1, SignId::Front});
+        const QImage four =
+            renderStill(boardOptions(*settings), picture, {SignLook::Led, 4, SignId::Front});
         const QStringList dots = litDots(one, 1);
         QCOMPARE(litDots(four, 4), dots);
         const qsizetype lit = dots.join(QString()).count(u'#');
@@ -439,7 +445,8 @@ private Q_SLOTS:
             wipeInMs + SignStage::PageMs + (pages - 1) * (pageChangeMs + SignStage::PageMs);
         QVERIFY2(qAbs(total - expectedMs / 10) <= 1, qPrintable(QString::number(total)));
         // The first picture held is the still, colour for colour.
-        QCOMPARE(gif.canvases[holds.first()], rgb(renderStill(boardOptions(*settings), picture, options)));
+        QCOMPARE(gif.canvases[holds.first()],
+                 rgb(renderStill(boardOptions(*settings), picture, options)));
         // Every held picture differs from the one before it.
         for (qsizetype h = 1; h < holds.size(); ++h)
             QVERIFY(gif.canvases[holds[h]] != gif.canvases[holds[h - 1]]);
@@ -454,8 +461,8 @@ private Q_SLOTS:
             upper += QString::number(i) + u'#';
         const SignPicture picture = pictureOf(upper, "One#Two#");
         const QString path = scratch.filePath(QStringLiteral("endless.gif"));
-        const QString error =
-            exportSign(boardOptions(*settings), picture, {SignLook::Classic, 1, SignId::Front}, path);
+        const QString error = exportSign(boardOptions(*settings), picture,
+                                         {SignLook::Classic, 1, SignId::Front}, path);
         QVERIFY2(error.contains("too long"), qPrintable(error));
         QVERIFY(!QFile::exists(path));
     }
@@ -523,9 +530,9 @@ private Q_SLOTS:
         QTest::newRow("rear, not shown")
             << QStringList{"--render", "12", "--sign", "rear", "--out", "OUT/a.png"} << 0 << ""
             << QSize(323, 181);
-        QTest::newRow("rear gif")
-            << QStringList{"--render", "12", "--sign", "rear", "--out", "OUT/a.gif"} << 0 << ""
-            << QSize(323, 181);
+        QTest::newRow("rear gif") << QStringList{"--render", "12",    "--sign",
+                                                 "rear",     "--out", "OUT/a.gif"}
+                                  << 0 << "" << QSize(323, 181);
         QTest::newRow("unknown sign")
             << QStringList{"--render", "12", "--sign", "roof", "--out", "OUT/a.png"} << 2 << "roof"
             << QSize();

@@ -93,8 +93,8 @@ private Q_SLOTS:
         QCOMPARE(parts(front).lblText5->font().family(), QStringLiteral("Arial"));
         QCOMPARE(parts(front).lblText6->font().pixelSize(), 75);
         QCOMPARE(parts(front).lblText3->font().pixelSize(), 96);
-        for (const SignLogo *logo : {parts(front).imgMTR1, parts(front).imgKCR1, parts(front).imgMTR2,
-                             parts(front).imgKCR2}) {
+        for (const SignLogo *logo : {parts(front).imgMTR1, parts(front).imgKCR1,
+                                     parts(front).imgMTR2, parts(front).imgKCR2}) {
             QVERIFY(logo->isHidden());
             QCOMPARE(logo->geometry(), twipRect(3525, 450, 1500, 900));
             QCOMPARE(logo->pixmap().size(), QSize(100, 60));
@@ -165,8 +165,7 @@ private Q_SLOTS:
             QCOMPARE(label->x(), px(5880)); // the left edge stays
         }
         // The box fits the text.
-        QCOMPARE(parts(front).lblText6->size(),
-                 textBoxSize(parts(front).lblText6->font(), number));
+        QCOMPARE(parts(front).lblText6->size(), textBoxSize(parts(front).lblText6->font(), number));
     }
 
     // However long, the route number is drawn whole on the real sign: no
@@ -238,8 +237,8 @@ private Q_SLOTS:
     void litAndUnlitLooks()
     {
         const QList<const SignText *> labels = {parts(front).lblText1, parts(front).lblText2,
-                                        parts(front).lblText3, parts(front).lblText4,
-                                        parts(front).lblText5, parts(front).lblText6};
+                                                parts(front).lblText3, parts(front).lblText4,
+                                                parts(front).lblText5, parts(front).lblText6};
         front->setLit(false);
         for (const SignText *label : labels)
             QCOMPARE(QColor(label->colour()), QColor(128, 128, 0));
@@ -260,14 +259,13 @@ private Q_SLOTS:
     // data checks keep texts clear of; the rest of each picture is black.
     void logoEmblemStaysInItsPlace()
     {
-        const QRect box = twipRect(LogoTwips.x(), LogoTwips.y(), LogoTwips.width(),
-                                   LogoTwips.height());
-        const QRect emblem =
-            twipRect(LogoEmblemTwips.x(), LogoEmblemTwips.y(), LogoEmblemTwips.width(),
-                     LogoEmblemTwips.height())
-                .translated(-box.topLeft());
-        for (const QImage &logo : {front->imgMTROn, front->imgKCROn, front->imgMTROff,
-                                   front->imgKCROff}) {
+        const QRect box =
+            twipRect(LogoTwips.x(), LogoTwips.y(), LogoTwips.width(), LogoTwips.height());
+        const QRect emblem = twipRect(LogoEmblemTwips.x(), LogoEmblemTwips.y(),
+                                      LogoEmblemTwips.width(), LogoEmblemTwips.height())
+                                 .translated(-box.topLeft());
+        for (const QImage &logo :
+             {front->imgMTROn, front->imgKCROn, front->imgMTROff, front->imgKCROff}) {
             QCOMPARE(logo.size(), box.size());
             int inside = 0;
             for (int y = 0; y < logo.height(); ++y) {

@@ -324,8 +324,8 @@ private Q_SLOTS:
         QCOMPARE(parts(front).shpLine2->twips().topLeft(), QPoint(5400, 2100));
         QCOMPARE(parts(side).shpLine->twips().topLeft(), QPoint(4578, 1800));
         QCOMPARE(parts(side).shpLine2->twips().topLeft(), QPoint(450, 7800));
-        for (const SignRect *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine,
-                           parts(side).shpLine2})
+        for (const SignRect *bar : {parts(front).shpLine, parts(front).shpLine2,
+                                    parts(side).shpLine, parts(side).shpLine2})
             QVERIFY(!bar->isHidden());
     }
 
@@ -340,8 +340,8 @@ private Q_SLOTS:
             (QStringList{"Reading Input Data...", "=====================", "Input=12 Twelve Up"}));
         for (const SignText *label : frontLabels(*front))
             QVERIFY(label->isHidden());
-        for (const SignRect *bar : {parts(front).shpLine, parts(front).shpLine2, parts(side).shpLine,
-                           parts(side).shpLine2})
+        for (const SignRect *bar : {parts(front).shpLine, parts(front).shpLine2,
+                                    parts(side).shpLine, parts(side).shpLine2})
             QVERIFY(bar->isHidden());
         QCOMPARE(shell->settings->value(SettingKey::LastCode), QStringLiteral("12"));
         QCOMPARE(control->keyedText(), QStringLiteral("12 Twelve Up"));
