@@ -12,7 +12,7 @@ LabelButton::LabelButton(const QString &caption, const QString &labelName, const
     rectangle = new ::Shape(parent);
     rectangle->setObjectName(shapeName);
     rectangle->setBorder(QColor(128, 128, 128));
-    rectangle->setTwips({labelTwips.x(), labelTwips.y() - 75, labelTwips.width(), 315});
+    rectangle->setGeometry(twipRect(labelTwips.x(), labelTwips.y() - 75, labelTwips.width(), 315));
     rectangle->stackUnder(this);
 
     setObjectName(labelName);

@@ -6,7 +6,6 @@
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
 #include "widgets/mdiwindow.h"
-#include "widgets/shape.h"
 #include "widgets/units.h"
 
 #include <QLabel>

@@ -72,7 +72,7 @@ private Q_SLOTS:
         LabelButton button("確定", "lblOK", "shpOK", {150, 2850, 1215, 240}, &parent);
         QCOMPARE(button.geometry(), twipRect(150, 2850, 1215, 240));
         QCOMPARE(button.shape()->objectName(), QStringLiteral("shpOK"));
-        QCOMPARE(button.shape()->twips(), QRect(150, 2775, 1215, 315));
+        QCOMPARE(button.shape()->geometry(), twipRect(150, 2775, 1215, 315));
         QCOMPARE(button.shape()->fill(), QColor(Qt::white));
         QCOMPARE(button.shape()->border(), QColor(128, 128, 128));
         QCOMPARE(button.palette().color(QPalette::WindowText), QColor(Qt::black));

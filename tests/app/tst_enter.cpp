@@ -8,7 +8,6 @@
 #include "signs/frmFront.h"
 #include "signs/frmSide.h"
 #include "widgets/clicklabel.h"
-#include "widgets/shape.h"
 #include "widgets/units.h"
 
 #include <QDir>

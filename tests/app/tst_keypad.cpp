@@ -6,7 +6,6 @@
 #include "controller/keyzone.h"
 #include "signs/frmFront.h"
 #include "signs/signcolours.h"
-#include "widgets/shape.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -6,6 +6,7 @@
 #include "data/keyedcode.h"
 #include "data/lv3reader.h"
 #include "data/signpicture.h"
+#include "signs/boardtimer.h"
 #include "signs/signboard.h"
 #include "signs/signlook.h"
 #include "widgets/settings.h"
@@ -174,6 +175,29 @@ private Q_SLOTS:
         board.advance(1);
         QVERIFY(board.isMoving()); // the page change started its wipe
         QCOMPARE(board.now(), before + SignBoard::PageMs);
+    }
+
+    // A live host's timer runs only while the board has a tick due: none
+    // once the signs are still, so they cost no wake-up. The ticks are taken
+    // here by hand; the timer only follows.
+    void liveTimerStopsWhenStill()
+    {
+        SignBoard board;
+        BoardTimer timer(board);
+        QVERIFY(timer.isActive()); // the sweep
+        finishSweep(board);
+        QVERIFY(!timer.isActive());
+        board.show(pictureOf("大埔", "Tai Po", "71K"));
+        QVERIFY(timer.isActive()); // the wipe
+        finishWipe(board);
+        QVERIFY(!timer.isActive());
+        board.show(pictureOf("旺角#九龍塘#", "Mong Kok#Kowloon Tong#", "N170"));
+        finishWipe(board);
+        QVERIFY(timer.isActive()); // the page change to come
+        board.setPower(false);
+        QVERIFY(!timer.isActive()); // halted
+        board.setPower(true);
+        QVERIFY(timer.isActive());
     }
 
     // Moving the clock on takes the same ticks as calling the handlers.
