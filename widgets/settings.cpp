@@ -158,14 +158,18 @@ qint16 parseSpeed(const QString &text)
 std::optional<SignLook> parseLook(const QString &text)
 {
     const QString name = text.trimmed().toLower();
-    if (name == u"classic")
-        return SignLook::Classic;
-    if (name == u"led")
-        return SignLook::Led;
+    for (const LookName &entry : LookNames) {
+        if (name == QLatin1String(entry.name))
+            return entry.look;
+    }
     return std::nullopt;
 }
 
 QString lookName(SignLook look)
 {
-    return look == SignLook::Led ? QStringLiteral("led") : QStringLiteral("classic");
+    for (const LookName &entry : LookNames) {
+        if (entry.look == look)
+            return QLatin1String(entry.name);
+    }
+    return QLatin1String(LookNames[0].name);
 }

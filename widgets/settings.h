@@ -30,6 +30,14 @@ enum class SignLook
     Led
 };
 
+// Every look with the name the settings store it by.
+struct LookName
+{
+    SignLook look;
+    const char *name;
+};
+inline constexpr LookName LookNames[] = {{SignLook::Classic, "classic"}, {SignLook::Led, "led"}};
+
 // The one settings store of the program. Every value is text; a read of an
 // absent key gives the key's default, while an empty stored text is a value.
 // Every save is written through at once: nothing is kept for the exit, and
@@ -88,6 +96,7 @@ inline constexpr qint16 MaxSpeed = 1000;
 // clamped into 10..1000, since an animation step of 0 or less never ends.
 qint16 parseSpeed(const QString &text);
 
-// "classic" or "led", in any case; nothing for any other text.
+// A look's stored name ("classic", "led"), in any case; nothing for any
+// other text.
 std::optional<SignLook> parseLook(const QString &text);
 QString lookName(SignLook look);
