@@ -138,6 +138,10 @@ qint64 SignBoard::nextWake() const
     consider(tmrMove, true);
     // A page change with no pages does nothing: no need to wake for it.
     consider(tmrSlash, !pages[0].items.isEmpty() || !pages[1].items.isEmpty());
+    if (awakeUntil > clockNow) {
+        const qint64 frame = qMin<qint64>(FrameInterval, awakeUntil - clockNow);
+        soonest = soonest < 0 ? frame : qMin(soonest, frame);
+    }
     return soonest;
 }
 
@@ -148,6 +152,7 @@ void SignBoard::advance(qint64 ms)
     if (advancing || ms < 0)
         return;
     const qint64 target = clockNow + ms;
+    const bool animating = awakeUntil > clockNow && ms > 0;
     {
         QScopedValueRollback<bool> busy(advancing, true);
         // Clocks due at the same time tick in the order they were made.
@@ -171,6 +176,8 @@ void SignBoard::advance(qint64 ms)
         }
         clockNow = qMax(clockNow, target);
     }
+    if (animating)
+        Q_EMIT timePassed();
     Q_EMIT clocksChanged();
 }
 
@@ -478,6 +485,14 @@ void SignBoard::publish()
             stampDots(sign, area);
         Q_EMIT changed(sign, area);
     }
+}
+
+void SignBoard::keepAwakeUntil(qint64 at)
+{
+    if (at <= awakeUntil)
+        return;
+    awakeUntil = at;
+    Q_EMIT clocksChanged();
 }
 
 void SignBoard::setTracksDots(bool on)

@@ -100,6 +100,10 @@ public:
     // the time that passed while nothing was due.
     void settle(qint64 ms);
     bool isAdvancing() const { return advancing; }
+    // A look that animates between two pictures needs frames after a
+    // change: the board then wakes once a frame (announcing timePassed)
+    // until the given time, and no longer, so still signs cost nothing.
+    void keepAwakeUntil(qint64 at);
 
     // Called inside a tick that lets events run (the sweep, the page
     // change), as the original's ticks did; nothing by default.
@@ -186,6 +190,8 @@ Q_SIGNALS:
     void clocksChanged();
     // A clock is about to read the time: a live host settles it first.
     void timeNeeded();
+    // The time moved on while a look asked for frames.
+    void timePassed();
 
 private:
     int step() const { return qMax<int>(1, speed); }
@@ -215,6 +221,7 @@ private:
     int pictures = 0;              // counts new pictures, for the same reason
     std::array<PageList, 2> pages; // lst(0) upper and lst(1) lower line pages
     qint64 clockNow = 0;
+    qint64 awakeUntil = 0;
     std::array<QList<PartState>, 3> reported; // each sign as last reported
     // The dot fields, while tracked: each cell's colour (0: unlit) and the
     // time it last changed.

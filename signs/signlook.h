@@ -8,6 +8,7 @@
 #include <memory>
 
 class QPainter;
+class SignBoard;
 enum class SignLook;
 
 // How a look draws a sign: the sign's scene, or the part of it within an
@@ -24,6 +25,15 @@ public:
     virtual int reach() const { return 0; }
     // Drops whatever was kept: the next paint draws anew.
     virtual void forget() {}
+    // A look that animates between two pictures (from the dots' change
+    // times): until when, in the board's time, the sign still moves after
+    // the changes so far. The still looks: never (-1).
+    virtual qint64 framesUntil(const SignBoard &board, SignId sign) const
+    {
+        Q_UNUSED(board);
+        Q_UNUSED(sign);
+        return -1;
+    }
 };
 
 // The painter of a look; every look the settings know has one.

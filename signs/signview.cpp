@@ -17,6 +17,11 @@ SignView::SignView(SignBoard &board, SignId sign, SignLook look, QWidget *parent
     // needs drawing.
     setAttribute(Qt::WA_StaticContents);
     connect(&board, &SignBoard::changed, this, &SignView::boardChanged);
+    // An animating look draws its frames as the board's time passes.
+    connect(&board, &SignBoard::timePassed, this, [this] {
+        if (isVisible() && painter->framesUntil(*signs, shown) >= 0)
+            update();
+    });
 }
 
 SignView::~SignView() = default;
@@ -39,6 +44,9 @@ void SignView::boardChanged(SignId sign, const QRegion &area)
 {
     if (sign != shown || !isVisible())
         return;
+    const qint64 until = painter->framesUntil(*signs, sign);
+    if (until > signs->now())
+        signs->keepAwakeUntil(until);
     const int reach = painter->reach();
     if (reach == 0) {
         update(area);

@@ -200,6 +200,31 @@ private Q_SLOTS:
         QVERIFY(timer.isActive());
     }
 
+    // A look that animates asks for frames after a change: the board wakes
+    // once a frame until then, announcing each, and then not at all.
+    void framesForAnAnimatingLook()
+    {
+        SignBoard board;
+        finishSweep(board);
+        QCOMPARE(board.nextWake(), qint64(-1));
+        int frames = 0;
+        connect(&board, &SignBoard::timePassed, this, [&frames] { ++frames; });
+        board.keepAwakeUntil(board.now() + 100);
+        board.keepAwakeUntil(board.now() + 50); // an earlier end changes nothing
+        const qint64 start = board.now();
+        while (board.nextWake() >= 0 && frames < 100)
+            board.advance(board.nextWake());
+        QCOMPARE(board.now(), start + 100);
+        QCOMPARE(frames, (100 + FrameInterval - 1) / FrameInterval);
+        QCOMPARE(board.nextWake(), qint64(-1));
+        // A tick due meanwhile is still taken on time.
+        board.show(pictureOf("大埔", "Tai Po", "71K"));
+        board.keepAwakeUntil(board.now() + 5);
+        QCOMPARE(board.nextWake(), qint64(5));
+        board.advance(5);
+        QCOMPARE(board.nextWake(), qint64(FrameInterval - 5));
+    }
+
     // Moving the clock on takes the same ticks as calling the handlers.
     void advanceTakesTheTicksInOrder()
     {
