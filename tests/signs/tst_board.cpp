@@ -109,7 +109,7 @@ class tst_Board : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void noWidgetAnywhere() { QVERIFY(!qApp->inherits("QApplication")); }
+    void noWidgetAnywhere() { QVERIFY(!QCoreApplication::instance()->inherits("QApplication")); }
 
     // Every destination of default.lv3, X and Y, wiped in and drawn in
     // both looks: the front shows lit text, the side and rear the number.
