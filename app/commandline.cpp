@@ -53,7 +53,8 @@ CommandLine parseRender(const QStringList &args, qsizetype i)
         } else if (name == u"--look") {
             request.look = parseLook(value);
             if (!request.look)
-                return fail(QStringLiteral("--look must be classic or led, not %1").arg(value));
+                return fail(
+                    QStringLiteral("--look must be classic, led or flipdot, not %1").arg(value));
         } else if (name == u"--scale") {
             bool ok = false;
             request.scale = value.toInt(&ok);
@@ -150,7 +151,7 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: lumivane [--log FILE] [--file PATH] [--code CODE] [/S | /C | /P | /A]\n"
-        "       lumivane --render CODE [--file PATH] [--look classic|led]\n"
+        "       lumivane --render CODE [--file PATH] [--look classic|led|flipdot]\n"
         "                [--scale N] [--sign front|side|rear] --out PATH\n"
         "Bus destination sign simulator.\n"
         "\n"

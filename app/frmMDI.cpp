@@ -17,6 +17,7 @@
 #include "signs/signexport.h"
 #include "widgets/apptitle.h"
 #include "widgets/clicklabel.h"
+#include "widgets/lookmenu.h"
 #include "widgets/mdiwindow.h"
 #include "widgets/settings.h"
 #include "widgets/units.h"
@@ -90,7 +91,7 @@ void frmMDI::settingChanged(SettingKey key, const QString &value)
         break;
     case SettingKey::Look: {
         const SignLook look = parseLook(value).value_or(SignLook::Classic);
-        mnuLedLook->setChecked(look == SignLook::Led);
+        mnuLook->check(look);
         for (SignView *view :
              std::initializer_list<SignView *>{frontWindow, sideWindow, rearWindow}) {
             if (view)
@@ -241,7 +242,10 @@ void frmMDI::buildMenus()
     QMenu *mnuControlHead = menu(mnuSystem, "mnuControlHead", QStringLiteral("控制器(&C)"));
     mnuEric = item(mnuControlHead, "mnuEric", QStringLiteral("ERIC 控制器(&E)"));
     mnuDeric = item(mnuControlHead, "mnuDeric", QStringLiteral("DERIC+ 控制器(&D)"));
-    mnuLedLook = item(mnuSystem, "mnuLedLook", QStringLiteral("LED 效果(&L)"));
+    mnuLook = new LookMenu(
+        settings.look(), [this](SignLook look) { settings.save(SettingKey::Look, lookName(look)); },
+        mnuSystem);
+    mnuSystem->addMenu(mnuLook);
     mnuRearSign = item(mnuSystem, "mnuRearSign", QStringLiteral("後牌顯示(&B)"));
     separator(mnuSystem, "mnuSpace1");
     mnuExit = item(mnuSystem, "mnuExit", QStringLiteral("離開(&X)"));
@@ -277,11 +281,6 @@ void frmMDI::buildMenus()
     mnuEric->setChecked(true);
     connect(mnuEric, &QAction::triggered, this, [this] { chooseFace(ControllerFace::Eric); });
     connect(mnuDeric, &QAction::triggered, this, [this] { chooseFace(ControllerFace::Deric); });
-    mnuLedLook->setCheckable(true);
-    mnuLedLook->setChecked(settings.look() == SignLook::Led);
-    connect(mnuLedLook, &QAction::triggered, this, [this](bool led) {
-        settings.save(SettingKey::Look, lookName(led ? SignLook::Led : SignLook::Classic));
-    });
     mnuRearSign->setCheckable(true);
     mnuRearSign->setChecked(settings.rearSign());
     connect(mnuRearSign, &QAction::triggered, this, [this](bool shown) {

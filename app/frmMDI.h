@@ -8,6 +8,7 @@
 #include <optional>
 
 class ClickLabel;
+class LookMenu;
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -64,7 +65,7 @@ public:
     QAction *mnuSetting = nullptr;
     QAction *mnuEric = nullptr;
     QAction *mnuDeric = nullptr;
-    QAction *mnuLedLook = nullptr;
+    LookMenu *mnuLook = nullptr;
     QAction *mnuRearSign = nullptr;
     QAction *mnuExit = nullptr;
     QAction *mnuSelectFile = nullptr;

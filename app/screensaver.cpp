@@ -60,7 +60,10 @@ bool ScreenSaver::start()
     routes = std::move(read.routes);
     signs = std::make_unique<SignBoard>(boardOptions(userSettings));
     painter = makeSignPainter(userSettings.look());
+    signs->setTracksDots(painter->needsDotTimes());
     connect(signs.get(), &SignBoard::changed, this, &ScreenSaver::signChanged);
+    // An animating look draws its frames as the time passes.
+    connect(signs.get(), &SignBoard::timePassed, this, qOverload<>(&QWidget::update));
     clock = new BoardTimer(*signs, this);
 
     for (qsizetype i = 0; i < routes.size(); ++i) {
@@ -128,6 +131,9 @@ void ScreenSaver::signChanged(SignId sign, const QRegion &area)
 {
     if (!shownSigns().contains(sign))
         return;
+    const qint64 until = painter->framesUntil(*signs, sign);
+    if (until > signs->now())
+        signs->keepAwakeUntil(until);
     const QRectF place = placeOf(sign);
     const double scale = place.width() / SignBoard::signSize(sign).width();
     const int reach = painter->reach();

@@ -169,7 +169,7 @@ int main(int argc, char **argv)
     std::printf("platform %s, speed %d twips per tick, %d s per run\n",
                 qPrintable(QGuiApplication::platformName()), int(front.Speed()), seconds);
     runFor(1); // the first frames paint the whole frame and load the fonts
-    for (const SignLook look : {SignLook::Classic, SignLook::Led}) {
+    for (const SignLook look : {SignLook::Classic, SignLook::Led, SignLook::FlipDot}) {
         if (!wanted(qPrintable(lookName(look)), looks))
             continue;
         settings.save(SettingKey::Look, lookName(look));
@@ -207,7 +207,7 @@ int main(int argc, char **argv)
     // The full-screen display: the sweep, then destinations wiped in and
     // paged, at 1600 x 1000.
     frame.hide();
-    for (const SignLook look : {SignLook::Classic, SignLook::Led}) {
+    for (const SignLook look : {SignLook::Classic, SignLook::Led, SignLook::FlipDot}) {
         if (!wanted("screen", parts) || !wanted(qPrintable(lookName(look)), looks))
             continue;
         settings.save(SettingKey::Look, lookName(look));

@@ -9,6 +9,7 @@
 #include "editor/signpreview.h"
 #include "signs/signexport.h"
 #include "signs/textwidth.h"
+#include "widgets/lookmenu.h"
 #include "widgets/settings.h"
 
 #include <QAction>
@@ -337,11 +338,8 @@ void frmEditor::buildMenus()
     connect(mnuFit, &QAction::triggered, this, &frmEditor::fitFonts);
 
     QMenu *mnuView = menu("mnuView", QStringLiteral("檢視(&V)"));
-    QAction *mnuLedLook = item(mnuView, "mnuLedLook", QStringLiteral("LED 效果(&L)"));
-    mnuLedLook->setCheckable(true);
-    mnuLedLook->setChecked(settings.look() == SignLook::Led);
-    connect(mnuLedLook, &QAction::toggled, this,
-            [this](bool led) { pnlPreview->setLook(led ? SignLook::Led : SignLook::Classic); });
+    mnuView->addMenu(new LookMenu(
+        settings.look(), [this](SignLook look) { pnlPreview->setLook(look); }, mnuView));
 
     QMenu *mnuTools = menu("mnuTools", QStringLiteral("工具(&T)"));
     QAction *mnuShowInSimulator =

@@ -167,6 +167,8 @@ void SignBoard::onSlashTick()
     if (pages[0].items.isEmpty() && pages[1].items.isEmpty())
         return;
     FrontSign &f = frontParts;
+    // The next page's wipe decides where the dots change.
+    QScopedValueRollback<bool> keep(building, true);
 
     // The picture on layer 2 moves to layer 1, to be wiped over.
     f.lblText1.setText(f.lblText4.text());

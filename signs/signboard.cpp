@@ -90,6 +90,7 @@ SignScene SignBoard::scene(SignId sign) const
 {
     SignScene s;
     s.sign = sign;
+    s.board = this;
     s.size = signSize(sign);
     if (sign == SignId::Front) {
         const FrontSign &f = frontParts;
@@ -226,6 +227,7 @@ void SignBoard::setUp()
 
 void SignBoard::restart()
 {
+    building = false;
     ++generation;
     for (SignClock *clock : {&tmrLoad, &tmrMove, &tmrSlash})
         clock->stop();
@@ -327,6 +329,7 @@ QList<NumberSign *> SignBoard::numberSigns(bool shownOnly)
 
 void SignBoard::hideContent()
 {
+    building = true;
     FrontSign &f = frontParts;
     f.shpLine.hide();
     f.shpLine2.hide();
@@ -413,6 +416,7 @@ void SignBoard::showNumber()
 
 void SignBoard::wipeIn()
 {
+    building = false;
     FrontSign &f = frontParts;
     tmrLoad.stop();
     // A sweep tick that ran while the content was hidden may have shown
@@ -443,6 +447,7 @@ void SignBoard::show(const SignPicture &picture)
 
 void SignBoard::showBadDestination()
 {
+    building = false;
     FrontSign &f = frontParts;
     f.picLayer1.hide();
     f.picLayer2.show();
@@ -474,6 +479,9 @@ void SignBoard::yieldEvents()
 
 void SignBoard::publish()
 {
+    // Dots are stamped with the time they change: a live host's time first.
+    if (trackDots && !advancing)
+        Q_EMIT timeNeeded();
     for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
         QList<PartState> now = partStates(scene(sign));
         QList<PartState> &was = reported[size_t(sign)];
@@ -514,6 +522,25 @@ void SignBoard::setTracksDots(bool on)
     }
 }
 
+bool SignBoard::dotLit(SignId sign, QPoint cell) const
+{
+    return dotColour(sign, cell) != 0;
+}
+
+QRgb SignBoard::dotColour(SignId sign, QPoint cell) const
+{
+    const DotTimes &times = dots[size_t(sign)];
+    const QSize grid = dotGrid(scene(sign));
+    if (!trackDots || !QRect(QPoint(0, 0), grid).contains(cell))
+        return 0;
+    return times.lit[size_t(cell.y() * grid.width() + cell.x())];
+}
+
+qint64 SignBoard::lastDotChange(SignId sign) const
+{
+    return trackDots ? dots[size_t(sign)].lastChange : -1;
+}
+
 qint64 SignBoard::dotChangedAt(SignId sign, QPoint cell) const
 {
     const DotTimes &times = dots[size_t(sign)];
@@ -521,6 +548,23 @@ qint64 SignBoard::dotChangedAt(SignId sign, QPoint cell) const
     if (!trackDots || !QRect(QPoint(0, 0), grid).contains(cell))
         return -1;
     return times.changedAt[size_t(cell.y() * grid.width() + cell.x())];
+}
+
+// The cells whose dots keep what they showed: all of them while a new
+// picture is built, and those the running wipe has not reached yet. The wipe
+// then changes each column's dots as its edge passes them.
+QRect SignBoard::frozenCells(SignId sign, const SignScene &scene) const
+{
+    const QRect all(QPoint(0, 0), dotGrid(scene));
+    if (building)
+        return all;
+    if (!tmrMove.isActive())
+        return {};
+    const SignRect &layer = sign == SignId::Front
+                                ? frontParts.picLayer2
+                                : (sign == SignId::Side ? sideParts : rearParts).picLayer;
+    const int edge = (layer.width() + DotField::Cell - 1) / DotField::Cell;
+    return QRect(QPoint(edge, 0), all.bottomRight()) & all;
 }
 
 // The cells under the changed area measured again; those that now light
@@ -539,15 +583,21 @@ void SignBoard::stampDots(SignId sign, const QRegion &area)
     if (cells.isEmpty())
         return;
     const QList<QColor> lit = times.field.litCells(now, cells);
+    const QRect frozen = frozenCells(sign, now);
     for (int j = cells.top(); j <= cells.bottom(); ++j) {
         for (int i = cells.left(); i <= cells.right(); ++i) {
+            if (frozen.contains(i, j))
+                continue;
             const QColor &colour = lit[(j - cells.top()) * cells.width() + (i - cells.left())];
             const QRgb value = colour.isValid() ? colour.rgba() : 0;
             const size_t k = size_t(j * grid.width() + i);
-            if (times.lit[k] != value) {
-                times.lit[k] = value;
+            // A dot changes when it lights or goes dark; a new colour alone
+            // (the power key's lighting) is not a change of the dot.
+            if ((times.lit[k] != 0) != (value != 0)) {
                 times.changedAt[k] = clockNow;
+                times.lastChange = clockNow;
             }
+            times.lit[k] = value;
         }
     }
 }

@@ -156,6 +156,11 @@ public:
     void setTracksDots(bool on);
     bool tracksDots() const { return trackDots; }
     qint64 dotChangedAt(SignId sign, QPoint cell) const;
+    // Whether the dot is lit now (while tracked), and the latest change of
+    // any of the sign's dots (-1: none).
+    bool dotLit(SignId sign, QPoint cell) const;
+    QRgb dotColour(SignId sign, QPoint cell) const; // 0: unlit
+    qint64 lastDotChange(SignId sign) const;
 
     // The start-up sweep runs; or the sweep or a wipe.
     bool isSweeping() const { return tmrLoad.isActive(); }
@@ -230,8 +235,13 @@ private:
         DotField field;
         std::vector<QRgb> lit;
         std::vector<qint64> changedAt;
+        qint64 lastChange = -1;
     };
     void stampDots(SignId sign, const QRegion &area);
     bool trackDots = false;
+    // A new picture is being built (from hiding the content to its wipe):
+    // the dots keep what they showed, as a flip-dot sign keeps its discs.
+    bool building = false;
+    QRect frozenCells(SignId sign, const SignScene &scene) const;
     std::array<DotTimes, 3> dots;
 };

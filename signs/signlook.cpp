@@ -1,6 +1,7 @@
 #include "signs/signlook.h"
 
 #include "signs/classiclook.h"
+#include "signs/flipdotlook.h"
 #include "signs/ledlook.h"
 #include "widgets/settings.h"
 
@@ -11,6 +12,8 @@ std::unique_ptr<SignPainter> makeSignPainter(SignLook look)
     switch (look) {
     case SignLook::Led:
         return std::make_unique<LedPainter>();
+    case SignLook::FlipDot:
+        return std::make_unique<FlipDotPainter>();
     case SignLook::Classic:
         break;
     }

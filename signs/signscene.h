@@ -2,6 +2,8 @@
 
 #include "signs/boardparts.h"
 
+class SignBoard;
+
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -26,6 +28,7 @@ struct SceneLayer
 struct SignScene
 {
     SignId sign = SignId::Front;
+    const SignBoard *board = nullptr; // whose sign it is: its time, its dots
     QSize size;
     QRect module;
     QList<SceneLayer> layers;

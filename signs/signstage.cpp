@@ -11,11 +11,23 @@ SignStage::SignStage(const BoardOptions &options, SignLook look)
     // The first sweep ends on its own after a fixed number of ticks.
     for (int tick = 0; tick < 100000 && !signs.startupDone(); ++tick)
         signs.advance(qMax<qint64>(0, signs.nextWake()));
+    signs.setTracksDots(painter->needsDotTimes());
 }
 
 void SignStage::setLook(SignLook look)
 {
     painter = makeSignPainter(look);
+    signs.setTracksDots(painter->needsDotTimes());
+}
+
+// An animating look's frames after the last change, for every sign.
+void SignStage::keepAwake()
+{
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
+        const qint64 until = painter->framesUntil(signs, sign);
+        if (until > signs.now())
+            signs.keepAwakeUntil(until);
+    }
 }
 
 void SignStage::show(const SignPicture &picture)
@@ -23,10 +35,25 @@ void SignStage::show(const SignPicture &picture)
     signs.show(picture);
 }
 
+// Moves on to the next wake unless that is the page change (or nothing is
+// due): the wipe's ticks, then an animating look's frames.
+bool SignStage::stepBeforePageChange()
+{
+    keepAwake();
+    const qint64 wake = signs.nextWake();
+    if (wake < 0)
+        return false;
+    if (!signs.isMoving() && signs.tmrSlash.isActive() &&
+        signs.tmrSlash.due() <= signs.now() + wake)
+        return false;
+    signs.advance(wake);
+    return true;
+}
+
 void SignStage::finishWipe()
 {
-    for (int tick = 0; tick < 100000 && signs.isMoving(); ++tick)
-        signs.advance(qMax<qint64>(0, signs.nextWake()));
+    for (int tick = 0; tick < 100000 && stepBeforePageChange(); ++tick) {
+    }
 }
 
 void SignStage::nextPage()
@@ -64,7 +91,10 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int s
         const SignScene scene = signs.scene(sign);
         QList<PartState> states = partStates(scene);
         QImage image;
-        if (whole || last.isNull()) {
+        // Discs still turning change outside any part's area.
+        const bool animating = painter->framesUntil(signs, sign) >= signs.now();
+        keepAwake();
+        if (whole || last.isNull() || animating) {
             image = grab(sign, scale);
         } else {
             const QRect changed =
@@ -87,11 +117,11 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int s
             frames.append({std::move(image), int(signs.now() - start)});
         }
     };
+    // The wipe's ticks, and the frames of an animating look after them, up
+    // to the next page change.
     const auto wipe = [&] {
-        for (int tick = 0; tick < 100000 && signs.isMoving() && !tooLarge; ++tick) {
-            signs.advance(qMax<qint64>(0, signs.nextWake()));
+        for (int tick = 0; tick < 100000 && !tooLarge && stepBeforePageChange(); ++tick)
             record();
-        }
     };
 
     show(picture);
@@ -105,19 +135,24 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int s
         return {};
     }
     const QImage opening = frames.last().image;
-    qint64 end = signs.now();
+    // When the picture on show last gives way: the next page change, five
+    // seconds after its wipe ended.
+    const auto nextChange = [this] {
+        return signs.tmrSlash.isActive() ? signs.tmrSlash.due() : signs.now() + PageMs;
+    };
+    qint64 end = nextChange();
     for (qint64 change = 1; change <= changes && !tooLarge; ++change) {
         const qsizetype before = frames.size();
-        const qint64 beforeMs = signs.now();
-        signs.advance(qMax<qint64>(0, signs.nextWake()));
+        const qint64 changeAt = nextChange();
+        signs.advance(qMax<qint64>(0, changeAt - signs.now()));
         record();
         wipe();
-        end = signs.now();
+        end = nextChange();
         // The last change usually brings back the opening picture: the loop
         // back to the start shows it again.
         if (change == changes && frames.last().image == opening) {
             frames.resize(before);
-            end = beforeMs;
+            end = changeAt;
         }
     }
     if (tooLarge) {
@@ -126,6 +161,6 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int s
         return {};
     }
     if (totalMs)
-        *totalMs = int(end - start) + PageMs;
+        *totalMs = int(end - start);
     return frames;
 }

@@ -57,6 +57,9 @@ public:
     static constexpr qint64 MaxCycleBytes = qint64(1) << 30;
 
 private:
+    void keepAwake();
+    bool stepBeforePageChange();
+
     SignBoard signs;
     std::unique_ptr<SignPainter> painter;
 };

@@ -17,6 +17,8 @@ SignView::SignView(SignBoard &board, SignId sign, SignLook look, QWidget *parent
     // needs drawing.
     setAttribute(Qt::WA_StaticContents);
     connect(&board, &SignBoard::changed, this, &SignView::boardChanged);
+    if (painter->needsDotTimes())
+        board.setTracksDots(true);
     // An animating look draws its frames as the board's time passes.
     connect(&board, &SignBoard::timePassed, this, [this] {
         if (isVisible() && painter->framesUntil(*signs, shown) >= 0)
@@ -32,6 +34,9 @@ void SignView::setLook(SignLook look)
         return;
     currentLook = look;
     painter = makeSignPainter(look);
+    // The views of a board follow one look: the dots' times are kept while
+    // it needs them.
+    signs->setTracksDots(painter->needsDotTimes());
     update();
 }
 

@@ -27,16 +27,24 @@ enum class SettingKey
 enum class SignLook
 {
     Classic,
-    Led
+    Led,
+    FlipDot
 };
 
-// Every look with the name the settings store it by.
+// Every look: the name the settings store it by, and its item in the look
+// menus.
 struct LookName
 {
     SignLook look;
     const char *name;
+    const char *item;    // the menu item's object name
+    const char *caption; // UTF-8
 };
-inline constexpr LookName LookNames[] = {{SignLook::Classic, "classic"}, {SignLook::Led, "led"}};
+inline constexpr LookName LookNames[] = {
+    {SignLook::Classic, "classic", "mnuClassicLook", "經典(&C)"},
+    {SignLook::Led, "led", "mnuLedLook", "LED 效果(&L)"},
+    {SignLook::FlipDot, "flipdot", "mnuFlipDotLook", "磁翻點(&F)"},
+};
 
 // The one settings store of the program. Every value is text; a read of an
 // absent key gives the key's default, while an empty stored text is a value.

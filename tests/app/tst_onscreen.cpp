@@ -8,6 +8,7 @@
 #include "../simulator.h"
 #include "app/frmOption.h"
 #include "controller/frmControl.h"
+#include "widgets/lookmenu.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -148,7 +149,12 @@ private Q_SLOTS:
                  s.options([](frmOption &dialog) { dialog.hsrSpeed->setValue(75); });
              }},
             {"face", [](Simulator &s) { s.frame().mnuDeric->trigger(); }},
-            {"look", [](Simulator &s) { s.frame().mnuLedLook->trigger(); }},
+            {"look",
+             [](Simulator &s) {
+                 const SignLook other =
+                     s.frame().front()->look() == SignLook::Led ? SignLook::Classic : SignLook::Led;
+                 s.frame().mnuLook->item(other)->trigger();
+             }},
             {"data file", [](Simulator &s) { s.frame().switchDataFile("night.lv3"); }},
             {"new destination", [](Simulator &s) { s.key("12"); }},
             {"bad destination", [](Simulator &s) { s.key("999"); }},

@@ -14,6 +14,7 @@
 #include "signs/frmSide.h"
 #include "signs/ledlook.h"
 #include "signs/signexport.h"
+#include "widgets/lookmenu.h"
 #include "widgets/settings.h"
 #include "widgets/units.h"
 
@@ -27,6 +28,7 @@
 #include <gif_lib.h>
 
 #include <memory>
+#include <numeric>
 
 Q_DECLARE_METATYPE(SignLook)
 Q_DECLARE_METATYPE(SignId)
@@ -452,6 +454,52 @@ private Q_SLOTS:
             QVERIFY(gif.canvases[holds[h]] != gif.canvases[holds[h - 1]]);
     }
 
+    // --render in the flip-dot look: the GIF holds the same cycle as the
+    // classic one, with more frames (the discs still turning after each
+    // wipe's last tick, and after the page change's), and its first held
+    // picture is the PNG still.
+    void flipDotRenderShowsTheDiscsTurning()
+    {
+        QTemporaryDir dir;
+        const auto render = [&dir](const QString &look, const QString &file) {
+            QProcess program;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+            environment.remove("DISPLAY");
+            environment.remove("QT_QPA_PLATFORM");
+            program.setProcessEnvironment(environment);
+            program.start(QStringLiteral(LUMIVANE_BINARY),
+                          {"--render", "12", "--file", LUMIVANE_BUILD_DIR "/default.lv3", "--look",
+                           look, "--out", dir.filePath(file)});
+            return program.waitForFinished(60000) && program.exitCode() == 0;
+        };
+        QVERIFY(render("flipdot", "flip.gif"));
+        QVERIFY(render("flipdot", "flip.png"));
+        QVERIFY(render("classic", "classic.gif"));
+        const DecodedGif flip = decodeGif(dir.filePath("flip.gif"));
+        const DecodedGif classic = decodeGif(dir.filePath("classic.gif"));
+        QVERIFY(flip.loops);
+        const auto holds = [](const DecodedGif &gif) {
+            QList<int> held;
+            for (qsizetype i = 0; i < gif.delays.size(); ++i) {
+                if (gif.delays[i] >= 100)
+                    held << int(i);
+            }
+            return held;
+        };
+        const auto total = [](const DecodedGif &gif) {
+            return std::accumulate(gif.delays.begin(), gif.delays.end(), 0);
+        };
+        QCOMPARE(holds(flip).size(), holds(classic).size());
+        QVERIFY(holds(flip).size() >= 2); // route 12 has pages
+        QCOMPARE(total(flip), total(classic));
+        // More frames before the first held picture and between the held
+        // pictures: the turning discs.
+        QVERIFY(holds(flip).first() > holds(classic).first());
+        QVERIFY(holds(flip)[1] - holds(flip)[0] > holds(classic)[1] - holds(classic)[0]);
+        QCOMPARE(flip.canvases[holds(flip).first()], rgb(QImage(dir.filePath("flip.png"))));
+    }
+
     // Page counts whose cycle would never end in reasonable time (1,009 and
     // 2 pages repeat after 2,018 changes) are refused, leaving no file.
     void gifRefusesEndlessCycles()
@@ -648,11 +696,11 @@ private Q_SLOTS:
         SignBoard *board = frame.board();
         const QList<SignView *> views = {static_cast<SignView *>(frame.front()), frame.side(),
                                          frame.rear()};
-        QVERIFY(!frame.mnuLedLook->isChecked());
+        QVERIFY(frame.mnuLook->item(SignLook::Classic)->isChecked());
         for (const SignView *view : views)
             QCOMPARE(view->look(), SignLook::Classic);
 
-        frame.mnuLedLook->trigger();
+        frame.mnuLook->item(SignLook::Led)->trigger();
         QCOMPARE(shell.settings->value(SettingKey::Look), QStringLiteral("led"));
         for (const SignView *view : views)
             QCOMPARE(view->look(), SignLook::Led);
@@ -669,7 +717,7 @@ private Q_SLOTS:
         enterCode(*frame.controller(), "99");
         QVERIFY(!frame.mnuExportPicture->isEnabled());
 
-        frame.mnuLedLook->trigger();
+        frame.mnuLook->item(SignLook::Classic)->trigger();
         QCOMPARE(shell.settings->value(SettingKey::Look), QStringLiteral("classic"));
         for (const SignView *view : views)
             QCOMPARE(view->look(), SignLook::Classic);

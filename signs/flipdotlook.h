@@ -1,0 +1,38 @@
+#pragma once
+
+#include "signs/dotfield.h"
+#include "signs/signlook.h"
+
+#include <QHash>
+#include <QPixmap>
+
+// The flip-dot look: every dot a disc, matte black on one side and
+// fluorescent yellow on the other, on a darker backplate. A disc shows
+// yellow where the dot field is lit (a logo's white letters stay black).
+// Lit by daylight, it has no glow, only a slight shading; with the power off
+// the lighting goes and the sign darkens a little, but no disc turns. A disc whose dot changed
+// turns over from the time the board stamped: foreshortened as it turns (its width follows |cos| of
+// the angle), its old face first and its new one after half the turn, each disc a little early or
+// late and fast or slow by a jitter fixed by its place, so every run gives the same frames.
+class FlipDotPainter : public SignPainter
+{
+public:
+    static constexpr int TurnMs = 65;   // one disc turning over
+    static constexpr int JitterMs = 10; // at most this much later
+    static constexpr int MaxTurnMs = TurnMs + TurnMs / 10 + JitterMs;
+
+    void paint(QPainter &painter, const SignScene &scene, const QRect &area) override;
+    void forget() override { field.forget(); }
+    qint64 framesUntil(const SignBoard &board, SignId sign) const override;
+    bool needsDotTimes() const override { return true; }
+
+    // How far a disc has turned at a time (0: not yet, 1: done), from when
+    // its dot changed; its start and speed jittered by its place.
+    static double turned(QPoint cell, SignId sign, qint64 changedAt, qint64 now);
+
+private:
+    const QPixmap &disc(bool yellow, int width, bool dim, qreal scale);
+
+    DotField field; // when the board keeps no dot times (no change times)
+    QHash<quint64, QPixmap> discs;
+};
