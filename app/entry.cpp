@@ -151,7 +151,7 @@ int runLumivane(int argc, char **argv)
         return app.exec();
     }
 
-    frmMDI frame(settings, QCoreApplication::applicationDirPath(), {commandLine.logFile});
+    frmMDI frame(settings, QCoreApplication::applicationDirPath(), {commandLine.logFile, {}});
     if (asked)
         frame.setStartRequest(request);
     RemoteServer remote([&frame](const RemoteRequest &r) { return frame.carryOut(r); });

@@ -6,6 +6,7 @@
 #include "app/frmOption.h"
 #include "app/frmSplash.h"
 #include "app/helpfolder.h"
+#include "app/soundout.h"
 #include "app/weblinks.h"
 #include "controller/frmControl.h"
 #include "data/lv3reader.h"
@@ -78,6 +79,20 @@ frmMDI::frmMDI(Settings &settings, const QString &programDir, const Options &opt
     controlWindow = new frmControl(settings, programDir, signBoard);
     addWindow(controlWindow, false)->hide();
     connectController();
+    makeSound = options.makeSound
+                    ? options.makeSound
+                    : std::function([programDir] { return loadSoundModule(programDir); });
+    connect(controlWindow, &frmControl::keyTaken, this, [this] {
+        if (sound)
+            sound->beep();
+    });
+    // Only discs clatter, and only on the signs in view.
+    connect(signBoard, &SignBoard::dotsTurned, this, [this](SignId sign, int columns) {
+        if (sound && this->settings.look() == SignLook::FlipDot &&
+            (sign != SignId::Rear || signBoard->rearShown()))
+            sound->clicks(columns);
+    });
+    setSound(settings.sound());
     connect(&settings, &Settings::saveFailed, this, &frmMDI::reportUnsaved);
     connect(&settings, &Settings::changed, this, &frmMDI::settingChanged);
     connect(signBoard, &SignBoard::firstSweepEnded, this, &frmMDI::replayLastCode);
@@ -108,9 +123,22 @@ void frmMDI::settingChanged(SettingKey key, const QString &value)
     case SettingKey::RearSign:
         showRearSign(value == u"1");
         break;
+    case SettingKey::Sound:
+        setSound(value == u"1");
+        break;
     default:
         break;
     }
+}
+
+void frmMDI::setSound(bool on)
+{
+    if (mnuSound)
+        mnuSound->setChecked(on);
+    if (on && !sound)
+        sound = makeSound();
+    else if (!on)
+        sound.reset();
 }
 
 // The rear sign's window shown or hidden with the setting; hidden, the
@@ -247,6 +275,7 @@ void frmMDI::buildMenus()
         mnuSystem);
     mnuSystem->addMenu(mnuLook);
     mnuRearSign = item(mnuSystem, "mnuRearSign", QStringLiteral("後牌顯示(&B)"));
+    mnuSound = item(mnuSystem, "mnuSound", QStringLiteral("聲音(&O)"));
     separator(mnuSystem, "mnuSpace1");
     mnuExit = item(mnuSystem, "mnuExit", QStringLiteral("離開(&X)"));
 
@@ -285,6 +314,11 @@ void frmMDI::buildMenus()
     mnuRearSign->setChecked(settings.rearSign());
     connect(mnuRearSign, &QAction::triggered, this, [this](bool shown) {
         settings.save(SettingKey::RearSign, shown ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    mnuSound->setCheckable(true);
+    mnuSound->setChecked(settings.sound());
+    connect(mnuSound, &QAction::triggered, this, [this](bool on) {
+        settings.save(SettingKey::Sound, on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     mnuExportPicture->setEnabled(false);
     connect(mnuExportPicture, &QAction::triggered, this, &frmMDI::exportPicture);

@@ -5,9 +5,12 @@
 
 #include <QMainWindow>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class ClickLabel;
+class SoundOut;
 class LookMenu;
 class QAction;
 class QLabel;
@@ -35,6 +38,9 @@ public:
     struct Options
     {
         QString logFile; // the watcher's lines also go here when set
+        // Makes where the sounds go when sound is turned on; by default
+        // Qt Multimedia's player.
+        std::function<std::unique_ptr<SoundOut>()> makeSound;
     };
 
     frmMDI(Settings &settings, const QString &programDir, const Options &options,
@@ -67,6 +73,7 @@ public:
     QAction *mnuDeric = nullptr;
     LookMenu *mnuLook = nullptr;
     QAction *mnuRearSign = nullptr;
+    QAction *mnuSound = nullptr;
     QAction *mnuExit = nullptr;
     QAction *mnuSelectFile = nullptr;
     QAction *mnuEditData = nullptr;
@@ -142,6 +149,9 @@ private:
     void carryOutWaiting();
     void settingChanged(SettingKey key, const QString &value);
     void showRearSign(bool shown);
+    // Sound on: a player made (and the key beeps and the clatter heard);
+    // off: none, and nothing of Qt Multimedia is loaded.
+    void setSound(bool on);
 
     Settings &settings;
     QString programDir;
@@ -157,5 +167,7 @@ private:
     frmRear *rearWindow = nullptr;
     SignBoard *signBoard = nullptr;
     BoardTimer *boardTimer = nullptr;
+    std::function<std::unique_ptr<SoundOut>()> makeSound;
+    std::unique_ptr<SoundOut> sound;
     bool closed = false;
 };

@@ -146,6 +146,9 @@ public:
     QTimer *tmrUpAr = nullptr;
 
 Q_SIGNALS:
+    // A key was pressed (or the held step key repeated) while the power was
+    // on: a real controller beeps.
+    void keyTaken();
     // An Enter operation has come to its end.
     void enterFinished();
     // A keyed code (with its "Z" for destination Y) was confirmed: found,

@@ -10,6 +10,18 @@
 
 void frmControl::connectKeys()
 {
+    // Ahead of the keys' own work: the power key beeps when it turns the
+    // display off, not when it turns it on.
+    for (KeyZone *zone : findChildren<KeyZone *>()) {
+        connect(zone, &KeyZone::clicked, this, [this] {
+            if (powered)
+                Q_EMIT keyTaken();
+        });
+    }
+    connect(tmrUpAr, &QTimer::timeout, this, [this] {
+        if (powered)
+            Q_EMIT keyTaken();
+    });
     for (int n = 0; n < 10; ++n)
         connect(imgBtn[size_t(n)], &KeyZone::clicked, this, [this, n] { digitKey(n); });
     connect(imgUp, &KeyZone::clicked, this, &frmControl::upKey);

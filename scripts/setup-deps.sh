@@ -8,6 +8,8 @@ packages=(
   g++ make cmake qt6-base-dev libgl-dev
   # animated GIF export
   libgif-dev
+  # the optional sounds (key beeps, the flip-dot clatter)
+  qt6-multimedia-dev
   # fonts the signs and controller use at run time
   fonts-arphic-uming fonts-liberation fonts-unifont fonts-dejavu-core
   # end-to-end tests in a real X window; the test closes windows through

@@ -584,8 +584,10 @@ void SignBoard::stampDots(SignId sign, const QRegion &area)
         return;
     const QList<QColor> lit = times.field.litCells(now, cells);
     const QRect frozen = frozenCells(sign, now);
-    for (int j = cells.top(); j <= cells.bottom(); ++j) {
-        for (int i = cells.left(); i <= cells.right(); ++i) {
+    int columns = 0;
+    for (int i = cells.left(); i <= cells.right(); ++i) {
+        bool turned = false;
+        for (int j = cells.top(); j <= cells.bottom(); ++j) {
             if (frozen.contains(i, j))
                 continue;
             const QColor &colour = lit[(j - cells.top()) * cells.width() + (i - cells.left())];
@@ -596,8 +598,12 @@ void SignBoard::stampDots(SignId sign, const QRegion &area)
             if ((times.lit[k] != 0) != (value != 0)) {
                 times.changedAt[k] = clockNow;
                 times.lastChange = clockNow;
+                turned = true;
             }
             times.lit[k] = value;
         }
+        columns += turned ? 1 : 0;
     }
+    if (columns > 0)
+        Q_EMIT dotsTurned(sign, columns);
 }

@@ -197,6 +197,9 @@ Q_SIGNALS:
     void timeNeeded();
     // The time moved on while a look asked for frames.
     void timePassed();
+    // Dots changed in this many columns of a sign at once (while the dots'
+    // times are kept): a flip-dot sign's discs start to turn there.
+    void dotsTurned(SignId sign, int columns);
 
 private:
     int step() const { return qMax<int>(1, speed); }

@@ -27,6 +27,7 @@ constexpr KeyInfo Keys[] = {
     {SettingKey::Directory, "Directory", ""},
     {SettingKey::Look, "Look", "classic"},
     {SettingKey::RearSign, "RearSign", "0"},
+    {SettingKey::Sound, "Sound", "0"},
 };
 
 static_assert(
@@ -128,6 +129,11 @@ SignLook Settings::look() const
 bool Settings::rearSign() const
 {
     return value(SettingKey::RearSign) == u"1";
+}
+
+bool Settings::sound() const
+{
+    return value(SettingKey::Sound) == u"1";
 }
 
 bool Settings::dericFace() const

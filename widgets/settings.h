@@ -19,7 +19,8 @@ enum class SettingKey
     Font,
     Directory,
     Look,
-    RearSign
+    RearSign,
+    Sound
 };
 
 // How the signs draw their dots: text masked by the dot grid, or each dot a
@@ -79,6 +80,8 @@ public:
     SignLook look() const;
     // "RearSign": the rear sign shown when "1".
     bool rearSign() const;
+    // "Sound": the key beeps and the flip-dot clatter when "1".
+    bool sound() const;
     // "Controller": the DERIC+ face when "1".
     bool dericFace() const;
 

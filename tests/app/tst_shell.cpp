@@ -88,8 +88,8 @@ private Q_SLOTS:
             return texts;
         };
         QCOMPARE(menuTexts("mnuSystem"),
-                 (QStringList{"系統微調(&S)...", "控制器(&C)", "顯示效果(&V)", "後牌顯示(&B)", "-",
-                              "離開(&X)"}));
+                 (QStringList{"系統微調(&S)...", "控制器(&C)", "顯示效果(&V)", "後牌顯示(&B)",
+                              "聲音(&O)", "-", "離開(&X)"}));
         QCOMPARE(menuTexts("mnuLook"), (QStringList{"經典(&C)", "LED 效果(&L)", "磁翻點(&F)"}));
         QCOMPARE(menuTexts("mnuControlHead"),
                  (QStringList{"ERIC 控制器(&E)", "DERIC+ 控制器(&D)"}));
@@ -380,7 +380,7 @@ private Q_SLOTS:
         shell.writeLv3("default.lv3", Header + Shell::records(2));
         const QString logPath = shell.configDir.filePath("sign.log");
         shell.frame = std::make_unique<frmMDI>(*shell.settings, shell.programDir.path(),
-                                               frmMDI::Options{logPath});
+                                               frmMDI::Options{logPath, {}});
         shell.frame->startUp();
         QFile log(logPath);
         QVERIFY(log.open(QIODevice::ReadOnly));

@@ -14,7 +14,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 timeout 300 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in lib/lumivane/lumivane lib/lumivane/editor lib/lumivane/default.lv3 \
+for f in lib/lumivane/lumivane lib/lumivane/editor lib/lumivane/lumivane_sound.so \
+         lib/lumivane/default.lv3 \
          lib/lumivane/night.lv3 lib/lumivane/airport.lv3 lib/lumivane/HELP/index.htm \
          share/applications/lumivane.desktop share/icons/hicolor/scalable/apps/lumivane.svg \
          share/applications/lumivane-editor.desktop \

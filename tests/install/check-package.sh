@@ -37,7 +37,8 @@ if dpkg-deb --contents "$deb" | grep -Eq ' \./(build|tests|bench|home|root|tmp)/
 fi
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for needed in libqt6widgets6 libqt6network6 libgif7 fonts-arphic-uming fonts-liberation; do
+for needed in libqt6widgets6 libqt6network6 libqt6multimedia6 libgif7 fonts-arphic-uming \
+  fonts-liberation; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
