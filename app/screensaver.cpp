@@ -63,7 +63,10 @@ bool ScreenSaver::start()
     signs->setTracksDots(painter->needsDotTimes());
     connect(signs.get(), &SignBoard::changed, this, &ScreenSaver::signChanged);
     // An animating look draws its frames as the time passes.
-    connect(signs.get(), &SignBoard::timePassed, this, qOverload<>(&QWidget::update));
+    connect(signs.get(), &SignBoard::timePassed, this, [this] {
+        for (SignId sign : shownSigns())
+            signChanged(sign, painter->movingArea(*signs, sign));
+    });
     clock = new BoardTimer(*signs, this);
 
     for (qsizetype i = 0; i < routes.size(); ++i) {
@@ -130,6 +133,8 @@ QRectF ScreenSaver::placeOf(SignId sign) const
 void ScreenSaver::signChanged(SignId sign, const QRegion &area)
 {
     if (!shownSigns().contains(sign))
+        return;
+    if (area.isEmpty())
         return;
     const qint64 until = painter->framesUntil(*signs, sign);
     if (until > signs->now())

@@ -132,7 +132,7 @@ int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     // More arguments run only the parts named (for a profiler): sweep,
-    // pages, wipe, still, screen, and classic or led for the look.
+    // pages, wipe, still, screen, and classic, led or flipdot for the look.
     QStringList only;
     for (int i = 2; i < argc; ++i)
         only << QString::fromLocal8Bit(argv[i]);
@@ -142,7 +142,7 @@ int main(int argc, char **argv)
         return !named || only.contains(QLatin1String(name));
     };
     const QStringList parts{"sweep", "pages", "wipe", "still", "screen"};
-    const QStringList looks{"classic", "led"};
+    const QStringList looks{"classic", "led", "flipdot"};
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

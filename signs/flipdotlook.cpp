@@ -58,6 +58,29 @@ double FlipDotPainter::turned(QPoint cell, SignId sign, qint64 changedAt, qint64
     return qBound(0.0, (now - start) / length, 1.0);
 }
 
+// The cells of the discs that may still be turning.
+QRegion FlipDotPainter::movingArea(const SignBoard &board, SignId sign) const
+{
+    const SignScene scene = board.scene(sign);
+    const QPoint origin = scene.module.topLeft() + dotOrigin(scene);
+    QRegion area;
+    QRect run; // the cells of a column, joined while they run on
+    for (const QPoint &cell : board.dotsChangedSince(sign, board.now() - MaxTurnMs)) {
+        const QRect r(origin + cell * Cell, QSize(Cell, Cell));
+        if (run.isEmpty()) {
+            run = r;
+        } else if (r.left() == run.left() && r.top() <= run.bottom() + 1 && r.top() >= run.top()) {
+            run |= r;
+        } else {
+            area += run;
+            run = r;
+        }
+    }
+    if (!run.isEmpty())
+        area += run;
+    return area;
+}
+
 qint64 FlipDotPainter::framesUntil(const SignBoard &board, SignId sign) const
 {
     const qint64 last = board.lastDotChange(sign);
@@ -95,6 +118,42 @@ const QPixmap &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scal
     return *discs.insert(key, pixmap);
 }
 
+// The settled picture made for the scale and the lighting, and the discs
+// of the cells whose dot changed since drawn into it.
+void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const QRect &cells, bool dim,
+                          qreal scale)
+{
+    const QSize grid = dotGrid(scene);
+    if (kept.image.isNull() || kept.scale != scale || kept.dim != dim) {
+        kept.image = QImage((QSizeF(scene.module.size()) * scale).toSize(),
+                            QImage::Format_ARGB32_Premultiplied);
+        kept.image.setDevicePixelRatio(scale);
+        kept.image.fill(dim ? Backplate.darker(150) : Backplate);
+        kept.faces.assign(size_t(grid.width() * grid.height()), -1);
+        kept.scale = scale;
+        kept.dim = dim;
+    }
+    const SignBoard *board = scene.board;
+    const QPoint origin = dotOrigin(scene); // in the module
+    QPainter p(&kept.image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QColor plate = dim ? Backplate.darker(150) : Backplate;
+    for (int j = cells.top(); j <= cells.bottom(); ++j) {
+        for (int i = cells.left(); i <= cells.right(); ++i) {
+            const qint8 face = yellowFor(board->dotColour(scene.sign, QPoint(i, j))) ? 1 : 0;
+            qint8 &drawn = kept.faces[size_t(j * grid.width() + i)];
+            if (drawn == face)
+                continue;
+            drawn = face;
+            const QRect r(origin + QPoint(i, j) * Cell, QSize(Cell, Cell));
+            p.fillRect(r, plate);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.drawPixmap(r.topLeft(), disc(face == 1, Widths, dim, scale));
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        }
+    }
+}
+
 void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRect &area)
 {
     painter.fillRect(area, Qt::black);
@@ -102,9 +161,9 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     if (module.isEmpty())
         return;
     const bool dim = unlit(scene);
+    const QColor plate = dim ? Backplate.darker(150) : Backplate;
     painter.save();
     painter.setClipRect(module);
-    painter.fillRect(module, dim ? Backplate.darker(150) : Backplate);
     const qreal scale = qMax<qreal>(0.25, painter.deviceTransform().m11());
     const QPoint origin = scene.module.topLeft() + dotOrigin(scene);
     const QRect local = module.translated(-origin);
@@ -112,27 +171,40 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
                               QPoint(local.right() / Cell, local.bottom() / Cell)) &
                         QRect(QPoint(0, 0), dotGrid(scene));
     const SignBoard *board = scene.board;
-    const bool timed = board && board->tracksDots();
-    const QList<QColor> lit = timed ? QList<QColor>() : field.litCells(scene, cells);
-    const qint64 now = board ? board->now() : 0;
-    for (int j = cells.top(); j <= cells.bottom(); ++j) {
-        for (int i = cells.left(); i <= cells.right(); ++i) {
-            const QPoint cell(i, j);
-            bool yellow = false;
-            double turn = 1;
-            if (timed) {
-                yellow = yellowFor(board->dotColour(scene.sign, cell));
-                turn = turned(cell, scene.sign, board->dotChangedAt(scene.sign, cell), now);
-            } else {
+    if (!board || !board->tracksDots()) {
+        // No change times: every disc settled, as the field lights it now.
+        painter.fillRect(module, plate);
+        const QList<QColor> lit = field.litCells(scene, cells);
+        for (int j = cells.top(); j <= cells.bottom(); ++j) {
+            for (int i = cells.left(); i <= cells.right(); ++i) {
                 const QColor &colour = lit[(j - cells.top()) * cells.width() + (i - cells.left())];
-                yellow = colour.isValid() && yellowFor(colour.rgba());
+                const bool yellow = colour.isValid() && yellowFor(colour.rgba());
+                painter.drawPixmap(QPointF(origin.x() + i * Cell, origin.y() + j * Cell),
+                                   disc(yellow, Widths, dim, scale));
             }
-            // Turning: the old face until half way, then the new one.
-            const bool face = turn < 0.5 ? !yellow : yellow;
-            const int width = qRound(std::abs(std::cos(turn * M_PI)) * Widths);
-            painter.drawPixmap(QPointF(origin.x() + i * Cell, origin.y() + j * Cell),
-                               disc(face, width, dim, scale));
         }
+        painter.restore();
+        return;
+    }
+    mend(settled, scene, cells, dim, scale);
+    // The settled picture of the area, and over it the discs still turning.
+    const QRect source = module.translated(-scene.module.topLeft());
+    painter.drawImage(QPointF(module.topLeft()), settled.image,
+                      QRectF(QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale));
+    const qint64 now = board->now();
+    for (const QPoint &cell : board->dotsChangedSince(scene.sign, now - MaxTurnMs)) {
+        if (!cells.contains(cell))
+            continue;
+        const double turn = turned(cell, scene.sign, board->dotChangedAt(scene.sign, cell), now);
+        if (turn >= 1)
+            continue;
+        const bool yellow = yellowFor(board->dotColour(scene.sign, cell));
+        // The old face until half way, then the new one.
+        const bool face = turn < 0.5 ? !yellow : yellow;
+        const int width = qRound(std::abs(std::cos(turn * M_PI)) * Widths);
+        const QPointF at(origin.x() + cell.x() * Cell, origin.y() + cell.y() * Cell);
+        painter.fillRect(QRectF(at, QSizeF(Cell, Cell)), plate);
+        painter.drawPixmap(at, disc(face, width, dim, scale));
     }
     painter.restore();
 }

@@ -22,9 +22,16 @@ public:
     static constexpr int MaxTurnMs = TurnMs + TurnMs / 10 + JitterMs;
 
     void paint(QPainter &painter, const SignScene &scene, const QRect &area) override;
-    void forget() override { field.forget(); }
+    // A change inside a dot's cell turns the whole disc.
+    int reach() const override { return DotField::Cell; }
+    void forget() override
+    {
+        field.forget();
+        settled = {};
+    }
     qint64 framesUntil(const SignBoard &board, SignId sign) const override;
     bool needsDotTimes() const override { return true; }
+    QRegion movingArea(const SignBoard &board, SignId sign) const override;
 
     // How far a disc has turned at a time (0: not yet, 1: done), from when
     // its dot changed; its start and speed jittered by its place.
@@ -32,7 +39,19 @@ public:
 
 private:
     const QPixmap &disc(bool yellow, int width, bool dim, qreal scale);
+    // The sign with every disc settled, kept and mended cell by cell where
+    // a dot changed since: a frame then copies it and draws only the discs
+    // still turning over it.
+    struct Settled
+    {
+        QImage image;             // the module at the device scale
+        std::vector<qint8> faces; // per cell: 1 yellow, 0 black, -1 not drawn
+        qreal scale = 0;
+        bool dim = false;
+    };
+    void mend(Settled &settled, const SignScene &scene, const QRect &cells, bool dim, qreal scale);
 
     DotField field; // when the board keeps no dot times (no change times)
     QHash<quint64, QPixmap> discs;
+    Settled settled;
 };

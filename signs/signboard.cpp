@@ -515,6 +515,7 @@ void SignBoard::setTracksDots(bool on)
             continue;
         const SignScene now = scene(sign);
         const QSize grid = dotGrid(now);
+        times.grid = grid;
         const QList<QColor> lit = times.field.litCells(now, QRect(QPoint(0, 0), grid));
         for (const QColor &colour : lit)
             times.lit.push_back(colour.isValid() ? colour.rgba() : 0);
@@ -530,10 +531,23 @@ bool SignBoard::dotLit(SignId sign, QPoint cell) const
 QRgb SignBoard::dotColour(SignId sign, QPoint cell) const
 {
     const DotTimes &times = dots[size_t(sign)];
-    const QSize grid = dotGrid(scene(sign));
+    const QSize grid = times.grid;
     if (!trackDots || !QRect(QPoint(0, 0), grid).contains(cell))
         return 0;
     return times.lit[size_t(cell.y() * grid.width() + cell.x())];
+}
+
+QList<QPoint> SignBoard::dotsChangedSince(SignId sign, qint64 since) const
+{
+    QList<QPoint> cells;
+    if (!trackDots)
+        return cells;
+    const auto &recent = dots[size_t(sign)].recent;
+    auto it = std::lower_bound(recent.begin(), recent.end(), since,
+                               [](const auto &c, qint64 t) { return c.second < t; });
+    for (; it != recent.end(); ++it)
+        cells << it->first;
+    return cells;
 }
 
 qint64 SignBoard::lastDotChange(SignId sign) const
@@ -544,7 +558,7 @@ qint64 SignBoard::lastDotChange(SignId sign) const
 qint64 SignBoard::dotChangedAt(SignId sign, QPoint cell) const
 {
     const DotTimes &times = dots[size_t(sign)];
-    const QSize grid = dotGrid(scene(sign));
+    const QSize grid = times.grid;
     if (!trackDots || !QRect(QPoint(0, 0), grid).contains(cell))
         return -1;
     return times.changedAt[size_t(cell.y() * grid.width() + cell.x())];
@@ -576,14 +590,19 @@ void SignBoard::stampDots(SignId sign, const QRegion &area)
     const QSize grid = dotGrid(now);
     const QPoint origin = now.module.topLeft() + dotOrigin(now);
     const QRect local = area.boundingRect().translated(-origin);
-    const QRect cells =
+    QRect cells =
         QRect(QPoint(local.left() / DotField::Cell - 1, local.top() / DotField::Cell - 1),
               QPoint(local.right() / DotField::Cell + 1, local.bottom() / DotField::Cell + 1)) &
         QRect(QPoint(0, 0), grid);
     if (cells.isEmpty())
         return;
-    const QList<QColor> lit = times.field.litCells(now, cells);
+    // Nothing is measured where the dots keep what they showed.
     const QRect frozen = frozenCells(sign, now);
+    if (!frozen.isEmpty() && frozen.left() <= cells.left())
+        return;
+    if (!frozen.isEmpty())
+        cells.setRight(qMin(cells.right(), frozen.left() - 1));
+    const QList<QColor> lit = times.field.litCells(now, cells);
     int columns = 0;
     for (int i = cells.left(); i <= cells.right(); ++i) {
         bool turned = false;
@@ -598,12 +617,17 @@ void SignBoard::stampDots(SignId sign, const QRegion &area)
             if ((times.lit[k] != 0) != (value != 0)) {
                 times.changedAt[k] = clockNow;
                 times.lastChange = clockNow;
+                times.recent.emplace_back(QPoint(i, j), clockNow);
                 turned = true;
             }
             times.lit[k] = value;
         }
         columns += turned ? 1 : 0;
     }
+    // Only the last second's changes are asked for.
+    const auto old = std::find_if(times.recent.begin(), times.recent.end(),
+                                  [this](const auto &c) { return c.second >= clockNow - 1000; });
+    times.recent.erase(times.recent.begin(), old);
     if (columns > 0)
         Q_EMIT dotsTurned(sign, columns);
 }

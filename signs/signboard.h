@@ -159,6 +159,8 @@ public:
     // Whether the dot is lit now (while tracked), and the latest change of
     // any of the sign's dots (-1: none).
     bool dotLit(SignId sign, QPoint cell) const;
+    // The dots that changed at or after a time (within the last second).
+    QList<QPoint> dotsChangedSince(SignId sign, qint64 since) const;
     QRgb dotColour(SignId sign, QPoint cell) const; // 0: unlit
     qint64 lastDotChange(SignId sign) const;
 
@@ -238,7 +240,10 @@ private:
         DotField field;
         std::vector<QRgb> lit;
         std::vector<qint64> changedAt;
+        QSize grid;
         qint64 lastChange = -1;
+        // The latest changes, oldest first: cell and time.
+        std::vector<std::pair<QPoint, qint64>> recent;
     };
     void stampDots(SignId sign, const QRegion &area);
     bool trackDots = false;

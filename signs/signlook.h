@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <memory>
 
@@ -33,6 +34,14 @@ public:
         Q_UNUSED(board);
         Q_UNUSED(sign);
         return -1;
+    }
+    // Where the sign still moves now, in its pixels (what to draw again
+    // for the next frame); nothing for the still looks.
+    virtual QRegion movingArea(const SignBoard &board, SignId sign) const
+    {
+        Q_UNUSED(board);
+        Q_UNUSED(sign);
+        return {};
     }
     // Whether it draws from the board's dot change times.
     virtual bool needsDotTimes() const { return false; }

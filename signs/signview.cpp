@@ -21,8 +21,8 @@ SignView::SignView(SignBoard &board, SignId sign, SignLook look, QWidget *parent
         board.setTracksDots(true);
     // An animating look draws its frames as the board's time passes.
     connect(&board, &SignBoard::timePassed, this, [this] {
-        if (isVisible() && painter->framesUntil(*signs, shown) >= 0)
-            update();
+        if (isVisible())
+            update(painter->movingArea(*signs, shown).boundingRect());
     });
 }
 

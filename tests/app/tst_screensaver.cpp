@@ -159,6 +159,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("look");
         QTest::newRow("classic") << "classic";
         QTest::newRow("led") << "led";
+        QTest::newRow("flipdot") << "flipdot";
     }
 
     void screenMatchesAWholeRedraw()
@@ -168,6 +169,10 @@ private Q_SLOTS:
         saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
         QVERIFY(saver->start());
         Shell::freezeTimersOf(saver.get());
+        // The board's time stands still too (the live timer would move it
+        // with the wall clock): the flip-dot look's discs stand where the
+        // ticks left them, and both pictures show the same moment.
+        QObject::disconnect(saver->board(), &SignBoard::timeNeeded, nullptr, nullptr);
         saver->resize(1000, 600);
         saver->show();
         QVERIFY(QTest::qWaitForWindowExposed(saver.get()));

@@ -33,6 +33,42 @@ private Q_SLOTS:
                               << "Arial";
         QTest::newRow("Directory") << SettingKey::Directory << "Directory"
                                    << "";
+        QTest::newRow("Look") << SettingKey::Look << "Look"
+                              << "classic";
+        QTest::newRow("RearSign") << SettingKey::RearSign << "RearSign"
+                                  << "0";
+        QTest::newRow("Sound") << SettingKey::Sound << "Sound"
+                               << "0";
+    }
+
+    // Every look's stored name reads back as that look, in any case and
+    // with blanks around it, the two older names included; anything else
+    // reads as classic.
+    void lookNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("look"); // -1: none
+        QTest::newRow("classic") << "classic" << int(SignLook::Classic);
+        QTest::newRow("led") << "led" << int(SignLook::Led);
+        QTest::newRow("LED") << " LED " << int(SignLook::Led);
+        QTest::newRow("flipdot") << "flipdot" << int(SignLook::FlipDot);
+        QTest::newRow("FlipDot") << "FlipDot" << int(SignLook::FlipDot);
+        QTest::newRow("flip-dot") << "flip-dot" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+
+    void lookNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, look);
+        const std::optional<SignLook> read = parseLook(text);
+        QCOMPARE(read ? int(*read) : -1, look);
+        if (read)
+            QCOMPARE(parseLook(lookName(*read)), read);
+        QTemporaryDir dir;
+        Settings settings(iniPath(dir));
+        QVERIFY(settings.save(SettingKey::Look, text));
+        QCOMPARE(int(settings.look()), look < 0 ? int(SignLook::Classic) : look);
     }
     void defaultsOfAFreshStore()
     {
@@ -245,6 +281,16 @@ private Q_SLOTS:
         QVERIFY(settings.dericFace());
         QVERIFY(settings.save(SettingKey::Controller, "0"));
         QVERIFY(!settings.dericFace());
+        for (SettingKey key : {SettingKey::RearSign, SettingKey::Sound}) {
+            const auto read = [&] {
+                return key == SettingKey::Sound ? settings.sound() : settings.rearSign();
+            };
+            QVERIFY(!read());
+            QVERIFY(settings.save(key, "1"));
+            QVERIFY(read());
+            QVERIFY(settings.save(key, "yes")); // only "1" means on
+            QVERIFY(!read());
+        }
     }
 };
 
