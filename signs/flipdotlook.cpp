@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -15,6 +16,32 @@ constexpr int Widths = 8; // steps of a disc's foreshortened width
 const QColor Backplate(10, 10, 8);
 const QColor BlackSide(34, 34, 30);
 const QColor YellowSide(236, 206, 36);
+
+QColor plateColour(bool dim)
+{
+    return dim ? Backplate.darker(150) : Backplate;
+}
+
+// A disc's picture, in device pixels, and whether it covers its cell
+// exactly (at a scale that makes a cell whole pixels).
+int discSide(qreal scale)
+{
+    return qMax(2, qRound(Cell * scale));
+}
+
+bool coversCell(qreal scale)
+{
+    return std::abs(discSide(scale) - Cell * scale) < 0.01;
+}
+
+// Draws a disc in its cell: over the backplate where its picture does not
+// cover the cell.
+void drawDisc(QPainter &painter, QPointF at, const QPixmap &disc, bool dim, qreal scale)
+{
+    if (!coversCell(scale))
+        painter.fillRect(QRectF(at, QSizeF(Cell, Cell)), plateColour(dim));
+    painter.drawPixmap(at, disc);
+}
 
 // The sign is unlit while its texts are drawn in the unlit colour.
 bool unlit(const SignScene &scene)
@@ -58,26 +85,16 @@ double FlipDotPainter::turned(QPoint cell, SignId sign, qint64 changedAt, qint64
     return qBound(0.0, (now - start) / length, 1.0);
 }
 
-// The cells of the discs that may still be turning.
-QRegion FlipDotPainter::movingArea(const SignBoard &board, SignId sign) const
+// The cells of the discs that may still be turning, as one rectangle: they
+// lie in a band behind the wipe's edge, and joining them cell by cell as a
+// region cost more than drawing the few settled discs between them again.
+QRect FlipDotPainter::movingArea(const SignBoard &board, SignId sign) const
 {
     const SignScene scene = board.scene(sign);
     const QPoint origin = scene.module.topLeft() + dotOrigin(scene);
-    QRegion area;
-    QRect run; // the cells of a column, joined while they run on
-    for (const QPoint &cell : board.dotsChangedSince(sign, board.now() - MaxTurnMs)) {
-        const QRect r(origin + cell * Cell, QSize(Cell, Cell));
-        if (run.isEmpty()) {
-            run = r;
-        } else if (r.left() == run.left() && r.top() <= run.bottom() + 1 && r.top() >= run.top()) {
-            run |= r;
-        } else {
-            area += run;
-            run = r;
-        }
-    }
-    if (!run.isEmpty())
-        area += run;
+    QRect area;
+    for (const DotChange &change : board.dotsChangedSince(sign, board.now() - MaxTurnMs))
+        area |= QRect(origin + change.cell * Cell, QSize(Cell, Cell));
     return area;
 }
 
@@ -88,16 +105,17 @@ qint64 FlipDotPainter::framesUntil(const SignBoard &board, SignId sign) const
 }
 
 // A disc of the given face seen at a width of 0 to Widths (edge on to face
-// on), in the sign's lighting.
+// on), in the sign's lighting. Where its picture covers its cell exactly it
+// is drawn on the backplate, opaque, so one copy draws the whole cell.
 const QPixmap &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scale)
 {
     const quint64 key = quint64(yellow) | quint64(width) << 1 | quint64(dim) << 8 |
                         quint64(qRound(scale * 64)) << 9;
     if (auto found = discs.constFind(key); found != discs.cend())
         return *found;
-    const int side = qMax(2, qRound(Cell * scale));
+    const int side = discSide(scale);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    image.fill(coversCell(scale) ? plateColour(dim) : QColor(Qt::transparent));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -113,7 +131,8 @@ const QPixmap &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scal
     painter.setBrush(shading);
     painter.drawEllipse(centre, radius * width / Widths, radius);
     painter.end();
-    QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmap pixmap =
+        QPixmap::fromImage(coversCell(scale) ? image.convertToFormat(QImage::Format_RGB32) : image);
     pixmap.setDevicePixelRatio(scale);
     return *discs.insert(key, pixmap);
 }
@@ -128,28 +147,27 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const QRect &ce
         kept.image = QImage((QSizeF(scene.module.size()) * scale).toSize(),
                             QImage::Format_ARGB32_Premultiplied);
         kept.image.setDevicePixelRatio(scale);
-        kept.image.fill(dim ? Backplate.darker(150) : Backplate);
+        kept.image.fill(plateColour(dim));
         kept.faces.assign(size_t(grid.width() * grid.height()), -1);
         kept.scale = scale;
         kept.dim = dim;
     }
-    const SignBoard *board = scene.board;
+    const std::span<const QRgb> lit = scene.board->dotColours(scene.sign);
+    if (lit.size() != kept.faces.size())
+        return;
     const QPoint origin = dotOrigin(scene); // in the module
-    QPainter p(&kept.image);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    const QColor plate = dim ? Backplate.darker(150) : Backplate;
+    std::optional<QPainter> p;              // begun only when a disc is drawn
     for (int j = cells.top(); j <= cells.bottom(); ++j) {
         for (int i = cells.left(); i <= cells.right(); ++i) {
-            const qint8 face = yellowFor(board->dotColour(scene.sign, QPoint(i, j))) ? 1 : 0;
-            qint8 &drawn = kept.faces[size_t(j * grid.width() + i)];
-            if (drawn == face)
+            const size_t k = size_t(j * grid.width() + i);
+            const qint8 face = yellowFor(lit[k]) ? 1 : 0;
+            if (kept.faces[k] == face)
                 continue;
-            drawn = face;
-            const QRect r(origin + QPoint(i, j) * Cell, QSize(Cell, Cell));
-            p.fillRect(r, plate);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.drawPixmap(r.topLeft(), disc(face == 1, Widths, dim, scale));
-            p.setCompositionMode(QPainter::CompositionMode_Source);
+            kept.faces[k] = face;
+            if (!p)
+                p.emplace(&kept.image);
+            drawDisc(*p, origin + QPoint(i, j) * Cell, disc(face == 1, Widths, dim, scale), dim,
+                     scale);
         }
     }
 }
@@ -161,7 +179,6 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     if (module.isEmpty())
         return;
     const bool dim = unlit(scene);
-    const QColor plate = dim ? Backplate.darker(150) : Backplate;
     painter.save();
     painter.setClipRect(module);
     const qreal scale = qMax<qreal>(0.25, painter.deviceTransform().m11());
@@ -173,7 +190,7 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     const SignBoard *board = scene.board;
     if (!board || !board->tracksDots()) {
         // No change times: every disc settled, as the field lights it now.
-        painter.fillRect(module, plate);
+        painter.fillRect(module, plateColour(dim));
         const QList<QColor> lit = field.litCells(scene, cells);
         for (int j = cells.top(); j <= cells.bottom(); ++j) {
             for (int i = cells.left(); i <= cells.right(); ++i) {
@@ -192,19 +209,23 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     painter.drawImage(QPointF(module.topLeft()), settled.image,
                       QRectF(QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale));
     const qint64 now = board->now();
-    for (const QPoint &cell : board->dotsChangedSince(scene.sign, now - MaxTurnMs)) {
+    const std::span<const QRgb> lit = board->dotColours(scene.sign);
+    const int columns = dotGrid(scene).width();
+    // Changes come oldest first: a disc that changed twice is drawn last
+    // for its latest change.
+    for (const DotChange &change : board->dotsChangedSince(scene.sign, now - MaxTurnMs)) {
+        const QPoint cell = change.cell;
         if (!cells.contains(cell))
             continue;
-        const double turn = turned(cell, scene.sign, board->dotChangedAt(scene.sign, cell), now);
+        const double turn = turned(cell, scene.sign, change.at, now);
         if (turn >= 1)
             continue;
-        const bool yellow = yellowFor(board->dotColour(scene.sign, cell));
+        const bool yellow = yellowFor(lit[size_t(cell.y() * columns + cell.x())]);
         // The old face until half way, then the new one.
         const bool face = turn < 0.5 ? !yellow : yellow;
         const int width = qRound(std::abs(std::cos(turn * M_PI)) * Widths);
         const QPointF at(origin.x() + cell.x() * Cell, origin.y() + cell.y() * Cell);
-        painter.fillRect(QRectF(at, QSizeF(Cell, Cell)), plate);
-        painter.drawPixmap(at, disc(face, width, dim, scale));
+        drawDisc(painter, at, disc(face, width, dim, scale), dim, scale);
     }
     painter.restore();
 }

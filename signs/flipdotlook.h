@@ -31,7 +31,7 @@ public:
     }
     qint64 framesUntil(const SignBoard &board, SignId sign) const override;
     bool needsDotTimes() const override { return true; }
-    QRegion movingArea(const SignBoard &board, SignId sign) const override;
+    QRect movingArea(const SignBoard &board, SignId sign) const override;
 
     // How far a disc has turned at a time (0: not yet, 1: done), from when
     // its dot changed; its start and speed jittered by its place.

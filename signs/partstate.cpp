@@ -14,8 +14,14 @@ bool PartState::looksLike(const PartState &other) const
 
 size_t lookKey(const PartState &s, size_t seed)
 {
-    return qHashMulti(seed, s.shown, s.stacking, s.text, s.font.key(), s.alignment, s.colour,
-                      s.background, s.fill, s.border, s.pixmap);
+    // The font's own hash leaves out its point size and decorations; they
+    // are hashed beside it, which costs far less than the font's key text.
+    const QFont &f = s.font;
+    const size_t font = qHashMulti(qHash(f), f.pointSizeF(), f.underline(), f.overline(),
+                                   f.strikeOut(), f.kerning(), f.letterSpacing(), f.wordSpacing(),
+                                   int(f.capitalization()), int(f.letterSpacingType()));
+    return qHashMulti(seed, s.shown, s.stacking, s.text, font, s.alignment, s.colour, s.background,
+                      s.fill, s.border, s.pixmap);
 }
 
 namespace {

@@ -537,17 +537,21 @@ QRgb SignBoard::dotColour(SignId sign, QPoint cell) const
     return times.lit[size_t(cell.y() * grid.width() + cell.x())];
 }
 
-QList<QPoint> SignBoard::dotsChangedSince(SignId sign, qint64 since) const
+std::span<const QRgb> SignBoard::dotColours(SignId sign) const
 {
-    QList<QPoint> cells;
     if (!trackDots)
-        return cells;
-    const auto &recent = dots[size_t(sign)].recent;
-    auto it = std::lower_bound(recent.begin(), recent.end(), since,
-                               [](const auto &c, qint64 t) { return c.second < t; });
-    for (; it != recent.end(); ++it)
-        cells << it->first;
-    return cells;
+        return {};
+    return dots[size_t(sign)].lit;
+}
+
+std::span<const DotChange> SignBoard::dotsChangedSince(SignId sign, qint64 since) const
+{
+    if (!trackDots)
+        return {};
+    const std::vector<DotChange> &recent = dots[size_t(sign)].recent;
+    const auto from = std::lower_bound(recent.begin(), recent.end(), since,
+                                       [](const DotChange &c, qint64 t) { return c.at < t; });
+    return {from, recent.end()};
 }
 
 qint64 SignBoard::lastDotChange(SignId sign) const
@@ -617,7 +621,7 @@ void SignBoard::stampDots(SignId sign, const QRegion &area)
             if ((times.lit[k] != 0) != (value != 0)) {
                 times.changedAt[k] = clockNow;
                 times.lastChange = clockNow;
-                times.recent.emplace_back(QPoint(i, j), clockNow);
+                times.recent.push_back({QPoint(i, j), clockNow});
                 turned = true;
             }
             times.lit[k] = value;
@@ -626,7 +630,7 @@ void SignBoard::stampDots(SignId sign, const QRegion &area)
     }
     // Only the last second's changes are asked for.
     const auto old = std::find_if(times.recent.begin(), times.recent.end(),
-                                  [this](const auto &c) { return c.second >= clockNow - 1000; });
+                                  [this](const DotChange &c) { return c.at >= clockNow - 1000; });
     times.recent.erase(times.recent.begin(), old);
     if (columns > 0)
         Q_EMIT dotsTurned(sign, columns);

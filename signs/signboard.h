@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 
 struct SignPicture;
 
@@ -62,6 +63,13 @@ struct BoardOptions
     qint16 speed = 300;
     QString sideFace = QStringLiteral("Arial");
     bool rearShown = false;
+};
+
+// A dot that lit or went dark, and when, in the board's time.
+struct DotChange
+{
+    QPoint cell;
+    qint64 at = 0;
 };
 
 // Every sign of the bus as a value over time: what each shows, and the
@@ -159,9 +167,13 @@ public:
     // Whether the dot is lit now (while tracked), and the latest change of
     // any of the sign's dots (-1: none).
     bool dotLit(SignId sign, QPoint cell) const;
-    // The dots that changed at or after a time (within the last second).
-    QList<QPoint> dotsChangedSince(SignId sign, qint64 since) const;
+    // The dots' changes at or after a time (within the last second),
+    // oldest first.
+    std::span<const DotChange> dotsChangedSince(SignId sign, qint64 since) const;
     QRgb dotColour(SignId sign, QPoint cell) const; // 0: unlit
+    // Every dot's colour, row by row over the sign's dot grid (empty while
+    // not tracked): for a look that walks many cells a frame.
+    std::span<const QRgb> dotColours(SignId sign) const;
     qint64 lastDotChange(SignId sign) const;
 
     // The start-up sweep runs; or the sweep or a wipe.
@@ -242,8 +254,8 @@ private:
         std::vector<qint64> changedAt;
         QSize grid;
         qint64 lastChange = -1;
-        // The latest changes, oldest first: cell and time.
-        std::vector<std::pair<QPoint, qint64>> recent;
+        // The latest changes, oldest first.
+        std::vector<DotChange> recent;
     };
     void stampDots(SignId sign, const QRegion &area);
     bool trackDots = false;

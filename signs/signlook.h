@@ -37,7 +37,7 @@ public:
     }
     // Where the sign still moves now, in its pixels (what to draw again
     // for the next frame); nothing for the still looks.
-    virtual QRegion movingArea(const SignBoard &board, SignId sign) const
+    virtual QRect movingArea(const SignBoard &board, SignId sign) const
     {
         Q_UNUSED(board);
         Q_UNUSED(sign);

@@ -22,7 +22,7 @@ SignView::SignView(SignBoard &board, SignId sign, SignLook look, QWidget *parent
     // An animating look draws its frames as the board's time passes.
     connect(&board, &SignBoard::timePassed, this, [this] {
         if (isVisible())
-            update(painter->movingArea(*signs, shown).boundingRect());
+            update(painter->movingArea(*signs, shown));
     });
 }
 
