@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QtMath>
 
 namespace {
 
@@ -157,40 +158,59 @@ const std::vector<QRgb> &DotField::measure(const SceneLayer &layer, const SignSc
                                            size_t key)
 {
     const QSize grid = dotGrid(scene);
-    QImage image(grid * Cell * Supersample, QImage::Format_RGB32);
-    image.fill(Qt::black);
+    constexpr int side = Cell * Supersample;
     const QPoint offset = layer.layer->pos() - (scene.module.topLeft() + dotOrigin(scene));
+    // Only the cells under a shown part are drawn and sampled: the rest are
+    // dark. The picture's other pixels are never touched, so never paged in.
+    QRegion drawn;
+    for (const BoardPart *part : layer.parts) {
+        if (isBar(part) || part->isHidden())
+            continue;
+        const QRect area(part->pos() + offset, part->size());
+        const QRect cells =
+            QRect(QPoint(qFloor(area.left() / double(Cell)), qFloor(area.top() / double(Cell))),
+                  QPoint(area.right() / Cell, area.bottom() / Cell)) &
+            QRect(QPoint(0, 0), grid);
+        if (!cells.isEmpty() && !area.isEmpty())
+            drawn += cells;
+    }
+    std::vector<QRgb> &kept = measured[key];
+    kept.assign(size_t(grid.width() * grid.height()), 0);
+    if (drawn.isEmpty())
+        return kept;
+    QImage image(grid * side, QImage::Format_RGB32);
     QPainter painter(&image);
+    for (const QRect &cells : drawn)
+        painter.fillRect(QRect(cells.topLeft() * side, cells.size() * side), Qt::black);
     for (const BoardPart *part : layer.parts) {
         if (!isBar(part) && !part->isHidden())
             drawMagnified(painter, *part, part->pos() + offset);
     }
     painter.end();
 
-    std::vector<QRgb> &kept = measured[key];
-    kept.assign(size_t(grid.width() * grid.height()), 0);
-    constexpr int side = Cell * Supersample;
-    for (int j = 0; j < grid.height(); ++j) {
-        for (int i = 0; i < grid.width(); ++i) {
-            int total = 0;
-            int brightest = 0;
-            QRgb colour = 0;
-            for (int y = j * side; y < (j + 1) * side; ++y) {
-                const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-                for (int x = i * side; x < (i + 1) * side; ++x) {
-                    const QRgb p = line[x];
-                    const int level = qMax(qRed(p), qMax(qGreen(p), qBlue(p)));
-                    total += level;
-                    if (level > brightest) {
-                        brightest = level;
-                        colour = p;
+    for (const QRect &cells : drawn) {
+        for (int j = cells.top(); j <= cells.bottom(); ++j) {
+            for (int i = cells.left(); i <= cells.right(); ++i) {
+                int total = 0;
+                int brightest = 0;
+                QRgb colour = 0;
+                for (int y = j * side; y < (j + 1) * side; ++y) {
+                    const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                    for (int x = i * side; x < (i + 1) * side; ++x) {
+                        const QRgb p = line[x];
+                        const int level = qMax(qRed(p), qMax(qGreen(p), qBlue(p)));
+                        total += level;
+                        if (level > brightest) {
+                            brightest = level;
+                            colour = p;
+                        }
                     }
                 }
+                // The cell's coverage, measured against its brightest
+                // sample, so dim (unlit) text covers as much as lit text.
+                if (brightest > 0 && total >= LitCoverage * side * side * brightest)
+                    kept[size_t(j * grid.width() + i)] = colour | 0xff000000u;
             }
-            // The cell's coverage, measured against its brightest sample, so
-            // dim (unlit) text covers as much as lit text.
-            if (brightest > 0 && total >= LitCoverage * side * side * brightest)
-                kept[size_t(j * grid.width() + i)] = colour | 0xff000000u;
         }
     }
     return kept;

@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -34,13 +35,46 @@ bool coversCell(qreal scale)
     return std::abs(discSide(scale) - Cell * scale) < 0.01;
 }
 
-// Draws a disc in its cell: over the backplate where its picture does not
-// cover the cell.
-void drawDisc(QPainter &painter, QPointF at, const QPixmap &disc, bool dim, qreal scale)
+// Where a cell's disc lands in a picture of the module at a scale: at
+// whole pixels, or nowhere (-1, -1) when the scale does not put it there.
+// A disc at whole pixels that covers its cell is copied in, not painted.
+QPoint devicePlace(QPoint moduleOrigin, QPoint cell, qreal scale)
 {
-    if (!coversCell(scale))
-        painter.fillRect(QRectF(at, QSizeF(Cell, Cell)), plateColour(dim));
-    painter.drawPixmap(at, disc);
+    const QPointF at = QPointF(moduleOrigin + cell * Cell) * scale;
+    const QPoint whole = at.toPoint();
+    if (!coversCell(scale) || std::abs(at.x() - whole.x()) > 0.01 ||
+        std::abs(at.y() - whole.y()) > 0.01)
+        return {-1, -1};
+    return whole;
+}
+
+// Copies an opaque picture of the same format into an image, clipped to it.
+void blit(QImage &into, QPoint at, const QImage &picture)
+{
+    const QRect r = QRect(at, picture.size()) & into.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        std::memcpy(into.scanLine(y) + r.left() * 4,
+                    picture.constScanLine(y - at.y()) + (r.left() - at.x()) * 4,
+                    size_t(r.width()) * 4);
+    }
+}
+
+// Draws a disc in its cell. Where its picture does not cover the cell
+// exactly, the cell's backplate is drawn first and the disc kept inside the
+// cell, so no disc touches another's pixels and a cell looks the same
+// whichever of its neighbours were drawn after it.
+void drawDisc(QPainter &painter, QPointF at, const QImage &disc, bool dim, qreal scale)
+{
+    if (coversCell(scale)) {
+        painter.drawImage(at, disc);
+        return;
+    }
+    const QRectF cell(at, QSizeF(Cell, Cell));
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    painter.fillRect(cell, plateColour(dim));
+    painter.drawImage(at, disc);
+    painter.restore();
 }
 
 // The sign is unlit while its texts are drawn in the unlit colour.
@@ -107,7 +141,7 @@ qint64 FlipDotPainter::framesUntil(const SignBoard &board, SignId sign) const
 // A disc of the given face seen at a width of 0 to Widths (edge on to face
 // on), in the sign's lighting. Where its picture covers its cell exactly it
 // is drawn on the backplate, opaque, so one copy draws the whole cell.
-const QPixmap &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scale)
+const QImage &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scale)
 {
     const quint64 key = quint64(yellow) | quint64(width) << 1 | quint64(dim) << 8 |
                         quint64(qRound(scale * 64)) << 9;
@@ -131,24 +165,25 @@ const QPixmap &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scal
     painter.setBrush(shading);
     painter.drawEllipse(centre, radius * width / Widths, radius);
     painter.end();
-    QPixmap pixmap =
-        QPixmap::fromImage(coversCell(scale) ? image.convertToFormat(QImage::Format_RGB32) : image);
-    pixmap.setDevicePixelRatio(scale);
-    return *discs.insert(key, pixmap);
+    image.setDevicePixelRatio(scale);
+    return *discs.insert(key, image);
 }
 
-// The settled picture made for the scale and the lighting, and the discs
-// of the cells whose dot changed since drawn into it.
+// The settled picture made for the board, the scale and the lighting, and
+// the discs of the cells whose dot changed since drawn into it.
 void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const QRect &cells, bool dim,
                           qreal scale)
 {
     const QSize grid = dotGrid(scene);
-    if (kept.image.isNull() || kept.scale != scale || kept.dim != dim) {
+    if (kept.image.isNull() || kept.board != scene.board || kept.grid != grid ||
+        kept.scale != scale || kept.dim != dim) {
         kept.image = QImage((QSizeF(scene.module.size()) * scale).toSize(),
                             QImage::Format_ARGB32_Premultiplied);
         kept.image.setDevicePixelRatio(scale);
         kept.image.fill(plateColour(dim));
         kept.faces.assign(size_t(grid.width() * grid.height()), -1);
+        kept.board = scene.board;
+        kept.grid = grid;
         kept.scale = scale;
         kept.dim = dim;
     }
@@ -156,7 +191,7 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const QRect &ce
     if (lit.size() != kept.faces.size())
         return;
     const QPoint origin = dotOrigin(scene); // in the module
-    std::optional<QPainter> p;              // begun only when a disc is drawn
+    std::optional<QPainter> p;              // begun only when a disc is painted
     for (int j = cells.top(); j <= cells.bottom(); ++j) {
         for (int i = cells.left(); i <= cells.right(); ++i) {
             const size_t k = size_t(j * grid.width() + i);
@@ -164,10 +199,15 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const QRect &ce
             if (kept.faces[k] == face)
                 continue;
             kept.faces[k] = face;
+            const QImage &picture = disc(face == 1, Widths, dim, scale);
+            const QPoint place = devicePlace(origin, QPoint(i, j), scale);
+            if (place.x() >= 0) {
+                blit(kept.image, place, picture);
+                continue;
+            }
             if (!p)
                 p.emplace(&kept.image);
-            drawDisc(*p, origin + QPoint(i, j) * Cell, disc(face == 1, Widths, dim, scale), dim,
-                     scale);
+            drawDisc(*p, origin + QPoint(i, j) * Cell, picture, dim, scale);
         }
     }
 }
@@ -196,18 +236,22 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
             for (int i = cells.left(); i <= cells.right(); ++i) {
                 const QColor &colour = lit[(j - cells.top()) * cells.width() + (i - cells.left())];
                 const bool yellow = colour.isValid() && yellowFor(colour.rgba());
-                painter.drawPixmap(QPointF(origin.x() + i * Cell, origin.y() + j * Cell),
-                                   disc(yellow, Widths, dim, scale));
+                drawDisc(painter, origin + QPoint(i, j) * Cell, disc(yellow, Widths, dim, scale),
+                         dim, scale);
             }
         }
         painter.restore();
         return;
     }
-    mend(settled, scene, cells, dim, scale);
-    // The settled picture of the area, and over it the discs still turning.
-    const QRect source = module.translated(-scene.module.topLeft());
-    painter.drawImage(QPointF(module.topLeft()), settled.image,
-                      QRectF(QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale));
+    Settled &kept = settled[size_t(scene.sign)];
+    mend(kept, scene, cells, dim, scale);
+    // The discs still turning in the area, each at its width and face.
+    struct Turning
+    {
+        QPoint cell;
+        const QImage *disc;
+    };
+    std::vector<Turning> turning;
     const qint64 now = board->now();
     const std::span<const QRgb> lit = board->dotColours(scene.sign);
     const int columns = dotGrid(scene).width();
@@ -224,8 +268,30 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
         // The old face until half way, then the new one.
         const bool face = turn < 0.5 ? !yellow : yellow;
         const int width = qRound(std::abs(std::cos(turn * M_PI)) * Widths);
-        const QPointF at(origin.x() + cell.x() * Cell, origin.y() + cell.y() * Cell);
-        drawDisc(painter, at, disc(face, width, dim, scale), dim, scale);
+        turning.push_back({cell, &disc(face, width, dim, scale)});
+    }
+    // The settled picture of the area, and over it the discs still turning:
+    // copied into a picture of the area where they land on whole pixels, so
+    // a frame is one drawing however many discs turn.
+    const QRect source = module.translated(-scene.module.topLeft());
+    const QPoint moduleOrigin = dotOrigin(scene);
+    if (!turning.empty() && devicePlace(moduleOrigin, {}, scale).x() >= 0) {
+        const QRect device =
+            QRectF(QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale)
+                .toAlignedRect() &
+            kept.image.rect();
+        QImage frame = kept.image.copy(device);
+        for (const Turning &t : turning)
+            blit(frame, devicePlace(moduleOrigin, t.cell, scale) - device.topLeft(), *t.disc);
+        painter.drawImage(
+            QRectF(QPointF(scene.module.topLeft()) + QPointF(device.topLeft()) / scale,
+                   QSizeF(device.size()) / scale),
+            frame);
+    } else {
+        painter.drawImage(QPointF(module.topLeft()), kept.image,
+                          QRectF(QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale));
+        for (const Turning &t : turning)
+            drawDisc(painter, origin + t.cell * Cell, *t.disc, dim, scale);
     }
     painter.restore();
 }

@@ -4,7 +4,9 @@
 #include "signs/signlook.h"
 
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
+
+#include <array>
 
 // The flip-dot look: every dot a disc, matte black on one side and
 // fluorescent yellow on the other, on a darker backplate. A disc shows
@@ -38,12 +40,14 @@ public:
     static double turned(QPoint cell, SignId sign, qint64 changedAt, qint64 now);
 
 private:
-    const QPixmap &disc(bool yellow, int width, bool dim, qreal scale);
+    const QImage &disc(bool yellow, int width, bool dim, qreal scale);
     // The sign with every disc settled, kept and mended cell by cell where
     // a dot changed since: a frame then copies it and draws only the discs
     // still turning over it.
     struct Settled
     {
+        const SignBoard *board = nullptr;
+        QSize grid;
         QImage image;             // the module at the device scale
         std::vector<qint8> faces; // per cell: 1 yellow, 0 black, -1 not drawn
         qreal scale = 0;
@@ -52,6 +56,6 @@ private:
     void mend(Settled &settled, const SignScene &scene, const QRect &cells, bool dim, qreal scale);
 
     DotField field; // when the board keeps no dot times (no change times)
-    QHash<quint64, QPixmap> discs;
-    Settled settled;
+    QHash<quint64, QImage> discs;
+    std::array<Settled, 3> settled; // each sign its own
 };

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 SignPicture pictureOf(const QString &upper, const QString &lower, const QString &number)
@@ -245,6 +247,63 @@ private Q_SLOTS:
         }
         QVERIFY(held > 0);
         QCOMPARE(first[held].image, still);
+    }
+
+    // One painter draws every sign of a board, each from its own settled
+    // discs, and a sign drawn in parts equals the sign drawn whole, while
+    // discs turn and once settled; at scales where a disc fills whole
+    // pixels and where it does not (split on whole pixels, as a window's
+    // areas are).
+    void eachSignDrawnApart_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.25") << 1.25;
+        QTest::newRow("4") << 4.0;
+    }
+    void eachSignDrawnApart()
+    {
+        QFETCH(qreal, scale);
+        const auto draw = [scale](FlipDotPainter &painter, const SignBoard &board, SignId sign,
+                                  const QList<QRect> &areas) {
+            const QSize size = SignBoard::signSize(sign);
+            QImage image((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::red);
+            QPainter p(&image);
+            for (const QRect &area : areas) {
+                p.save();
+                p.setClipRect(area);
+                painter.paint(p, board.scene(sign), area);
+                p.restore();
+            }
+            p.end();
+            return image;
+        };
+        BoardOptions options;
+        options.rearShown = true;
+        SignBoard board(options);
+        board.setTracksDots(true);
+        settle(board);
+        board.show(pictureOf("旺角#九龍塘#", "Mong Kok#Kowloon Tong#", "1A"));
+        FlipDotPainter shared;
+        for (int frame = 0; frame < 40; ++frame) {
+            for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
+                const QSize size = SignBoard::signSize(sign);
+                const QRect whole(QPoint(), size);
+                int split = size.width() / 3;
+                while (split * scale != std::floor(split * scale))
+                    ++split;
+                const QRect left(0, 0, split, size.height());
+                const QRect right(left.right() + 1, 0, size.width() - left.width(), size.height());
+                FlipDotPainter fresh;
+                const QImage apart = draw(shared, board, sign, {left, right});
+                QVERIFY2(
+                    apart == draw(fresh, board, sign, {whole}),
+                    qPrintable(QStringLiteral("sign %1 at %2 ms").arg(int(sign)).arg(board.now())));
+            }
+            board.advance(FrameInterval);
+        }
     }
 
     // Settled discs leave nothing to wake for.
