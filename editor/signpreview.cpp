@@ -14,7 +14,8 @@
 #include <QtMath>
 
 SignPreview::SignPreview(const BoardOptions &options, SignLook look, QWidget *parent)
-    : QWidget(parent), stage(std::make_unique<SignStage>(options, look))
+    : QWidget(parent), stageOptions(options), shownLook(look),
+      stage(std::make_unique<SignStage>(options, look))
 {
     picFront = new QLabel(this);
     picFront->setObjectName(QStringLiteral("picFront"));
@@ -92,6 +93,7 @@ void SignPreview::setDestination(Destination destination)
 
 void SignPreview::setLook(SignLook look)
 {
+    shownLook = look;
     stage->setLook(look);
     regrab();
 }
@@ -128,15 +130,17 @@ void SignPreview::previousPage()
 
 void SignPreview::play()
 {
+    // From a blank sign: a flip-dot sign shown the picture it already
+    // shows would turn no disc.
+    stage = std::make_unique<SignStage>(stageOptions, shownLook);
     build(true);
 }
 
 void SignPreview::onPlayTick()
 {
-    SignBoard &board = stage->board();
-    if (board.isMoving())
-        board.advance(qMax<qint64>(0, board.nextWake()));
-    if (!board.isMoving())
+    // The wipe's ticks, then an animating look's frames until its discs
+    // settle; the page change waits for the page buttons.
+    if (!stage->stepBeforePageChange())
         tmrPlay.stop();
     regrab();
 }

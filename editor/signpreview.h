@@ -56,6 +56,8 @@ private:
     void regrab();
     void updateControls();
 
+    BoardOptions stageOptions;
+    SignLook shownLook;
     std::unique_ptr<SignStage> stage;
     SignPicture shownPicture;
     Destination shownDestination = Destination::X;

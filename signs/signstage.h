@@ -34,6 +34,9 @@ public:
     void finishWipe();
     // Moves on to the next page change and runs its wipe to its end.
     void nextPage();
+    // Moves on one wake, the wipe's tick or an animating look's frame,
+    // unless the next is the page change or nothing is due (false).
+    bool stepBeforePageChange();
 
     // The sign at an integer scale, as a screen of that density shows it.
     QImage grab(SignId sign, int scale);
@@ -58,7 +61,6 @@ public:
 
 private:
     void keepAwake();
-    bool stepBeforePageChange();
 
     SignBoard signs;
     std::unique_ptr<SignPainter> painter;

@@ -514,6 +514,19 @@ private Q_SLOTS:
         // The same picture again (another record's cell edited) keeps the page.
         editor.edit(0, RouteCell, QStringLiteral("1A"));
         QCOMPARE(preview->page(), 1);
+
+        // In the flip-dot look Play starts from a blank sign, so discs turn
+        // even for the picture already shown, and ends with every disc
+        // settled.
+        editor.action("mnuFlipDotLook")->trigger();
+        editor.select(0);
+        editor.edit(0, EnglishXCell, QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+        const QImage discs = preview->frontImage();
+        preview->play();
+        QVERIFY(preview->frontImage() != discs);
+        for (ticks = 0; preview->isPlaying() && ticks < 10000; ++ticks)
+            preview->onPlayTick();
+        QCOMPARE(preview->frontImage(), discs);
     }
 
     void fitsFonts()
