@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # build
   g++ make cmake qt6-base-dev libgl-dev
-  # animated GIF export
-  libgif-dev
+  # animated GIF and WebP export; MP4 export runs the ffmpeg program,
+  # whose ffprobe the tests read the videos with
+  libgif-dev libwebp-dev ffmpeg
   # the optional sounds (key beeps, the flip-dot clatter)
   qt6-multimedia-dev
   # fonts the signs and controller use at run time

@@ -58,10 +58,8 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
         int totalMs = 0;
         const QList<SignFrame> cycle = stage.cycle(picture, options.sign, options.scale, &totalMs);
         if (cycle.isEmpty())
-            return QStringLiteral("the cycle is too long for a GIF (more than %1 page changes or "
-                                  "%2 MiB of frames); try a smaller scale or a PNG")
-                .arg(SignStage::MaxPageChanges)
-                .arg(SignStage::MaxCycleBytes >> 20);
+            return QStringLiteral("the cycle is too long for a GIF (more than %1 page changes)")
+                .arg(SignStage::MaxPageChanges);
         QList<QImage> images;
         QList<int> atMs;
         for (const SignFrame &frame : cycle) {

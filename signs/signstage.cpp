@@ -6,7 +6,7 @@
 #include <QPainter>
 
 SignStage::SignStage(const BoardOptions &options, SignLook look)
-    : signs(options), painter(makeSignPainter(look))
+    : options(options), look(look), signs(options), painter(makeSignPainter(look))
 {
     // The first sweep ends on its own after a fixed number of ticks.
     for (int tick = 0; tick < 100000 && !signs.startupDone(); ++tick)
@@ -14,8 +14,9 @@ SignStage::SignStage(const BoardOptions &options, SignLook look)
     signs.setTracksDots(painter->needsDotTimes());
 }
 
-void SignStage::setLook(SignLook look)
+void SignStage::setLook(SignLook newLook)
 {
+    look = newLook;
     painter = makeSignPainter(look);
     signs.setTracksDots(painter->needsDotTimes());
 }
@@ -76,15 +77,44 @@ QImage SignStage::grab(SignId sign, int scale)
     return image;
 }
 
-QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int scale, int *totalMs,
-                                  bool whole)
+qint64 SignStage::nextChange() const
 {
-    QList<SignFrame> frames;
+    // When the picture on show gives way: the next page change, or five
+    // seconds on when none is due.
+    return signs.tmrSlash.isActive() ? signs.tmrSlash.due() : signs.now() + PageMs;
+}
+
+qint64 SignStage::cycleMs(const SignPicture &picture, SignId sign, int scale) const
+{
+    const qint64 changes = picture.pageChangesPerCycle(MaxPageChanges);
+    if (changes > MaxPageChanges)
+        return -1;
+    SignStage stage(options, look);
+    stage.show(picture);
+    const qint64 start = stage.signs.now();
+    stage.finishWipe();
+    const QImage opening = stage.grab(sign, scale);
+    qint64 end = stage.nextChange();
+    for (qint64 change = 1; change <= changes; ++change) {
+        const qint64 changeAt = stage.nextChange();
+        stage.signs.advance(qMax<qint64>(0, changeAt - stage.signs.now()));
+        stage.finishWipe();
+        end = stage.nextChange();
+        // The last change usually brings back the opening picture: the loop
+        // back to the start shows it again.
+        if (change == changes && stage.grab(sign, scale) == opening)
+            end = changeAt;
+    }
+    return end - start;
+}
+
+bool SignStage::play(const SignPicture &picture, SignId sign, int scale, qint64 lengthMs,
+                     const std::function<bool(const QImage &, qint64)> &frame, bool whole)
+{
     QImage last;
     QList<PartState> lastStates;
-    qint64 bytes = 0;
-    bool tooLarge = false;
     qint64 start = 0;
+    bool going = true;
     const QRect all(QPoint(0, 0), SignBoard::signSize(sign));
     // Each frame: the one before, with what changed since drawn again.
     const auto record = [&] {
@@ -109,58 +139,46 @@ QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int s
             p.end();
             image.setDevicePixelRatio(1);
         }
-        last = image;
         lastStates = std::move(states);
-        if (frames.isEmpty() || frames.last().image != image) {
-            bytes += image.sizeInBytes();
-            tooLarge = tooLarge || bytes > MaxCycleBytes;
-            frames.append({std::move(image), int(signs.now() - start)});
-        }
+        if (!last.isNull() && last == image)
+            return;
+        last = image;
+        going = frame(last, signs.now() - start);
     };
-    // The wipe's ticks, and the frames of an animating look after them, up
-    // to the next page change.
-    const auto wipe = [&] {
-        for (int tick = 0; tick < 100000 && !tooLarge && stepBeforePageChange(); ++tick)
-            record();
-    };
+    const auto before = [&] { return signs.now() - start < lengthMs; };
 
     show(picture);
     start = signs.now();
     record();
-    wipe();
-    const qint64 changes = picture.pageChangesPerCycle(MaxPageChanges);
-    if (changes > MaxPageChanges || tooLarge) {
-        if (totalMs)
-            *totalMs = -1;
-        return {};
-    }
-    const QImage opening = frames.last().image;
-    // When the picture on show last gives way: the next page change, five
-    // seconds after its wipe ended.
-    const auto nextChange = [this] {
-        return signs.tmrSlash.isActive() ? signs.tmrSlash.due() : signs.now() + PageMs;
-    };
-    qint64 end = nextChange();
-    for (qint64 change = 1; change <= changes && !tooLarge; ++change) {
-        const qsizetype before = frames.size();
+    while (going) {
+        // The wipe's ticks, and the frames of an animating look after them,
+        // up to the next page change.
+        while (going && stepBeforePageChange() && before())
+            record();
         const qint64 changeAt = nextChange();
+        if (!going || !before() || changeAt - start >= lengthMs)
+            break;
         signs.advance(qMax<qint64>(0, changeAt - signs.now()));
         record();
-        wipe();
-        end = nextChange();
-        // The last change usually brings back the opening picture: the loop
-        // back to the start shows it again.
-        if (change == changes && frames.last().image == opening) {
-            frames.resize(before);
-            end = changeAt;
-        }
     }
-    if (tooLarge) {
-        if (totalMs)
-            *totalMs = -1;
-        return {};
-    }
+    return going;
+}
+
+QList<SignFrame> SignStage::cycle(const SignPicture &picture, SignId sign, int scale, int *totalMs,
+                                  bool whole)
+{
+    const qint64 length = cycleMs(picture, sign, scale);
     if (totalMs)
-        *totalMs = int(end - start);
+        *totalMs = int(length);
+    QList<SignFrame> frames;
+    if (length < 0)
+        return frames;
+    play(
+        picture, sign, scale, length,
+        [&frames](const QImage &image, qint64 atMs) {
+            frames.append({image, int(atMs)});
+            return true;
+        },
+        whole);
     return frames;
 }

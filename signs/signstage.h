@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 struct SignPicture;
@@ -41,14 +42,24 @@ public:
     // The sign at an integer scale, as a screen of that density shows it.
     QImage grab(SignId sign, int scale);
 
-    // The whole cycle of the picture as the simulator shows it, one frame
-    // per tick that changes the given sign: the wipe in, each page for five
-    // seconds (each page change wiped in) until the picture repeats. Ends
-    // with the time the cycle takes in all.
-    // Nothing (and a total of -1) when the cycle would take more than
-    // MaxPageChanges page changes or MaxCycleBytes of frames.
-    // Each frame redraws only what its tick changed (unless whole is set,
-    // which redraws every frame in full).
+    // How long an animation of the picture runs, in ms: its whole cycle as
+    // the simulator shows it (the wipe in, each page for five seconds, each
+    // page change wiped in, until the picture repeats), or -1 when that
+    // takes more than MaxPageChanges page changes. Worked out on a board of
+    // its own; this one is left as it was.
+    qint64 cycleMs(const SignPicture &picture, SignId sign, int scale) const;
+
+    // The picture shown and played for lengthMs, each frame handed to
+    // frame(image, atMs) as soon as it is drawn: one per wake that changes
+    // the sign, none equal to the one before. Each frame redraws only what
+    // changed since (unless whole is set, which redraws every frame in
+    // full). False when frame() returned false, which stops it at once.
+    bool play(const SignPicture &picture, SignId sign, int scale, qint64 lengthMs,
+              const std::function<bool(const QImage &image, qint64 atMs)> &frame,
+              bool whole = false);
+
+    // The whole cycle's frames in memory, and its length (-1 and none when
+    // too long): for tests and short cycles; exports stream with play().
     QList<SignFrame> cycle(const SignPicture &picture, SignId sign, int scale, int *totalMs,
                            bool whole = false);
 
@@ -57,11 +68,14 @@ public:
 
     static constexpr int PageMs = SignBoard::PageMs;
     static constexpr qint64 MaxPageChanges = 1000;
-    static constexpr qint64 MaxCycleBytes = qint64(1) << 30;
 
 private:
     void keepAwake();
+    // The next page change, in the board's time.
+    qint64 nextChange() const;
 
+    BoardOptions options;
+    SignLook look;
     SignBoard signs;
     std::unique_ptr<SignPainter> painter;
 };
