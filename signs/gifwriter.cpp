@@ -138,84 +138,103 @@ int writeBytes(GifFileType *gif, const GifByteType *data, int length)
     return int(out->write(reinterpret_cast<const char *>(data), length));
 }
 
-struct GifCloser
+bool fail(QString *error, const QString &why)
 {
-    void operator()(GifFileType *gif) const
-    {
-        int error = 0;
-        EGifCloseFile(gif, &error);
-    }
-};
+    if (error)
+        *error = why;
+    return false;
+}
 
 } // namespace
 
-QList<GifFrame> gifFrames(const QList<QImage> &images, const QList<int> &atMs, int totalMs)
+bool GifTiming::add(const QImage &image, qint64 atMs)
 {
-    QList<GifFrame> frames;
-    QList<int> startCs;
-    for (qsizetype i = 0; i < images.size(); ++i) {
-        const int cs = (atMs[i] + 5) / 10;
-        if (!frames.isEmpty() && cs - startCs.last() < 2) {
-            frames.last().image = images[i]; // the later state wins
-            continue;
-        }
-        if (!frames.isEmpty() && frames.last().image == images[i])
-            continue;
-        frames.append({images[i], 0});
-        startCs << cs;
+    const qint64 cs = (atMs + 5) / 10;
+    if (pending && cs - pending->startCs < 2) {
+        pending->image = image; // the later state wins
+        return true;
     }
-    // Merging may have made neighbours equal.
-    for (qsizetype i = frames.size() - 1; i > 0; --i) {
-        if (frames[i].image == frames[i - 1].image) {
-            frames.removeAt(i);
-            startCs.removeAt(i);
-        }
-    }
-    const int endCs = (totalMs + 5) / 10;
-    for (qsizetype i = 0; i < frames.size(); ++i)
-        frames[i].delayCs = qMax(2, (i + 1 < frames.size() ? startCs[i + 1] : endCs) - startCs[i]);
-    return frames;
+    if (pending && pending->image == image)
+        return true;
+    if (!settlePending())
+        return false;
+    pending = Still{image, cs};
+    return true;
 }
 
-bool writeGif(QIODevice &out, const QList<GifFrame> &frames, QString *error)
+// The newest frame can no longer be replaced: it follows the held one,
+// unless merging made the two equal.
+bool GifTiming::settlePending()
 {
-    const auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
+    if (!pending)
+        return true;
+    Still next = std::move(*pending);
+    pending.reset();
+    if (held && held->image == next.image)
+        return true;
+    if (held && !out(held->image, int(qMax<qint64>(2, next.startCs - held->startCs))))
         return false;
-    };
-    if (frames.isEmpty())
-        return fail(QStringLiteral("no frames"));
-    const QSize size = frames.first().image.size();
-    if (size.isEmpty() || size.width() > 65535 || size.height() > 65535)
-        return fail(QStringLiteral("an image of %1 x %2 pixels cannot be a GIF")
-                        .arg(size.width())
-                        .arg(size.height()));
+    held = std::move(next);
+    return true;
+}
 
-    // The colours of what each frame changes, counted.
-    std::vector<QImage> images;
-    std::vector<QRect> areas;
-    QHash<QRgb, qint64> counts;
-    for (qsizetype i = 0; i < frames.size(); ++i) {
-        QImage image = frames[i].image.convertToFormat(QImage::Format_RGB32);
-        if (image.size() != size)
-            return fail(QStringLiteral("the frames differ in size"));
-        QRect area = i == 0 ? image.rect() : changedArea(images.back(), image);
-        if (area.isEmpty())
-            area = QRect(0, 0, 1, 1); // a frame must hold at least one pixel
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = area.left(); x <= area.right(); ++x)
-                ++counts[line[x] | 0xff000000u];
-        }
-        images.push_back(std::move(image));
-        areas.push_back(area);
+bool GifTiming::finish(qint64 totalMs)
+{
+    if (!settlePending())
+        return false;
+    if (!held)
+        return true;
+    const qint64 endCs = (totalMs + 5) / 10;
+    const bool ok = out(held->image, int(qMax<qint64>(2, endCs - held->startCs)));
+    held.reset();
+    return ok;
+}
+
+void GifWriter::Closer::operator()(GifFileType *file) const
+{
+    int error = 0;
+    EGifCloseFile(file, &error);
+}
+
+GifWriter::GifWriter() = default;
+GifWriter::~GifWriter() = default;
+
+// The rectangle of a frame that differs from the one before: all of the
+// first; at least one pixel, as a GIF frame must hold one.
+QRect GifWriter::changed(const QImage &image) const
+{
+    QRect area = previous.isNull() ? image.rect() : changedArea(previous, image);
+    return area.isEmpty() ? QRect(0, 0, 1, 1) : area;
+}
+
+void GifWriter::count(const QImage &frame)
+{
+    const QImage image = frame.convertToFormat(QImage::Format_RGB32);
+    if (!previous.isNull() && previous.size() != image.size())
+        previous = {};
+    const QRect area = changed(image);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[line[x] | 0xff000000u];
     }
+    previous = image;
+}
+
+bool GifWriter::begin(QIODevice &out, QSize imageSize, QString *error)
+{
+    previous = {};
+    size = imageSize;
+    if (size.isEmpty() || size.width() > 65535 || size.height() > 65535)
+        return fail(error, QStringLiteral("an image of %1 x %2 pixels cannot be a GIF")
+                               .arg(size.width())
+                               .arg(size.height()));
     std::vector<Shade> shades;
     shades.reserve(size_t(counts.size()));
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         shades.push_back({it.key(), it.value()});
-    QHash<QRgb, int> index;
+    counts.clear();
+    index.clear();
     const QList<QRgb> palette = cutPalette(std::move(shades), 256, &index);
 
     int bits = 1;
@@ -229,11 +248,12 @@ bool writeGif(QIODevice &out, const QList<GifFrame> &frames, QString *error)
         GifMakeMapObject(1 << bits, colours.data()), &GifFreeMapObject);
 
     int code = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&out, writeBytes, &code));
+    device = &out;
+    gif.reset(EGifOpen(&out, writeBytes, &code));
     if (!gif || !map)
-        return fail(QString::fromUtf8(GifErrorString(code)));
+        return fail(error, QString::fromUtf8(GifErrorString(code)));
     EGifSetGifVersion(gif.get(), true);
-    const auto check = [&](int result) { return result == GIF_OK; };
+    const auto check = [](int result) { return result == GIF_OK; };
     bool ok = check(EGifPutScreenDesc(gif.get(), size.width(), size.height(), bits, 0, map.get()));
     // Loop forever.
     static const GifByteType Netscape[] = "NETSCAPE2.0";
@@ -242,31 +262,54 @@ bool writeGif(QIODevice &out, const QList<GifFrame> &frames, QString *error)
          check(EGifPutExtensionBlock(gif.get(), 11, Netscape)) &&
          check(EGifPutExtensionBlock(gif.get(), 3, Loop)) &&
          check(EGifPutExtensionTrailer(gif.get()));
-    std::vector<GifPixelType> line(size_t(size.width()));
-    for (size_t i = 0; ok && i < images.size(); ++i) {
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.DelayTime = qBound(2, frames[qsizetype(i)].delayCs, 65535);
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        const QRect &area = areas[i];
-        ok = check(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, 4, extension)) &&
-             check(EGifPutImageDesc(gif.get(), area.x(), area.y(), area.width(), area.height(),
-                                    false, nullptr));
-        for (int y = area.top(); ok && y <= area.bottom(); ++y) {
-            const auto *pixels = reinterpret_cast<const QRgb *>(images[i].constScanLine(y));
-            for (int x = 0; x < area.width(); ++x)
-                line[size_t(x)] = GifPixelType(index.value(pixels[area.x() + x] | 0xff000000u));
-            ok = check(EGifPutLine(gif.get(), line.data(), area.width()));
-        }
-    }
     if (!ok)
-        return fail(out.errorString().isEmpty() ? QString::fromUtf8(GifErrorString(gif->Error))
-                                                : out.errorString());
+        return fail(error, out.errorString().isEmpty()
+                               ? QString::fromUtf8(GifErrorString(gif->Error))
+                               : out.errorString());
+    return true;
+}
+
+bool GifWriter::add(const QImage &frame, int delayCs, QString *error)
+{
+    if (!gif)
+        return fail(error, QStringLiteral("the GIF was not begun"));
+    const QImage image = frame.convertToFormat(QImage::Format_RGB32);
+    if (image.size() != size)
+        return fail(error, QStringLiteral("the frames differ in size"));
+    const auto check = [](int result) { return result == GIF_OK; };
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DelayTime = qBound(2, delayCs, 65535);
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    const QRect area = changed(image);
+    bool ok = check(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, 4, extension)) &&
+              check(EGifPutImageDesc(gif.get(), area.x(), area.y(), area.width(), area.height(),
+                                     false, nullptr));
+    std::vector<GifPixelType> line(size_t(area.width()));
+    for (int y = area.top(); ok && y <= area.bottom(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < area.width(); ++x)
+            line[size_t(x)] = GifPixelType(index.value(pixels[area.x() + x] | 0xff000000u));
+        ok = check(EGifPutLine(gif.get(), line.data(), area.width()));
+    }
+    previous = image;
+    if (!ok)
+        return fail(error, device->errorString().isEmpty()
+                               ? QString::fromUtf8(GifErrorString(gif->Error))
+                               : device->errorString());
+    return true;
+}
+
+bool GifWriter::finish(QString *error)
+{
+    if (!gif)
+        return fail(error, QStringLiteral("no frames"));
     int closeError = 0;
     const int closed = EGifCloseFile(gif.release(), &closeError);
+    previous = {};
     if (closed != GIF_OK)
-        return fail(QString::fromUtf8(GifErrorString(closeError)));
+        return fail(error, QString::fromUtf8(GifErrorString(closeError)));
     return true;
 }

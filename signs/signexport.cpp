@@ -1,10 +1,16 @@
 #include "signs/signexport.h"
 
 #include "signs/gifwriter.h"
+#include "signs/mp4writer.h"
+#include "signs/webpwriter.h"
 #include "widgets/settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 BoardOptions boardOptions(const Settings &settings)
 {
@@ -13,6 +19,30 @@ BoardOptions boardOptions(const Settings &settings)
     options.sideFace = settings.sideFace(options.sideFace);
     options.rearShown = settings.rearSign();
     return options;
+}
+
+std::optional<ExportFormat> exportFormat(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"png")
+        return ExportFormat::Png;
+    if (suffix == u"gif")
+        return ExportFormat::Gif;
+    if (suffix == u"webp")
+        return ExportFormat::Webp;
+    if (suffix == u"mp4")
+        return ExportFormat::Mp4;
+    return std::nullopt;
+}
+
+bool isVideo(ExportFormat format)
+{
+    return format == ExportFormat::Mp4;
+}
+
+QString exportCancelled()
+{
+    return QStringLiteral("cancelled");
 }
 
 namespace {
@@ -26,6 +56,45 @@ BoardOptions shownFor(BoardOptions board, const ExportOptions &options)
     return board;
 }
 
+int scaleFor(const ExportOptions &options, ExportFormat format)
+{
+    if (options.scale > 0)
+        return options.scale;
+    return isVideo(format) ? DefaultVideoScale : DefaultImageScale;
+}
+
+// Why the options cannot make this format; empty when they can.
+QString badOptions(const ExportOptions &options, ExportFormat format)
+{
+    if (options.scale != 0 && (options.scale < 1 || options.scale > MaxExportScale))
+        return QStringLiteral("the scale must be 1 to %1").arg(MaxExportScale);
+    if (options.seconds != 0 && (options.seconds < 1 || options.seconds > MaxExportSeconds))
+        return QStringLiteral("the length must be 1 to %1 seconds").arg(MaxExportSeconds);
+    if (options.fps != 0 && (options.fps < 1 || options.fps > MaxExportFps))
+        return QStringLiteral("the frame rate must be 1 to %1").arg(MaxExportFps);
+    if (format == ExportFormat::Png && options.seconds != 0)
+        return QStringLiteral("a PNG is a still: a length applies to .gif, .webp and .mp4");
+    if (!isVideo(format) && options.fps != 0)
+        return QStringLiteral("a frame rate applies to .mp4 only: a GIF or WebP holds each "
+                              "picture for its own time");
+    return {};
+}
+
+// Runs the animation on a stage of its own, its frames to frame(), telling
+// progress from first to last (0 to 1) of the whole.
+bool playInto(const BoardOptions &board, const SignPicture &picture, const ExportOptions &options,
+              int scale, qint64 lengthMs, const ExportProgress &progress, double first, double last,
+              const std::function<bool(const QImage &, qint64)> &frame)
+{
+    SignStage stage(shownFor(board, options), options.look);
+    return stage.play(
+        picture, options.sign, scale, lengthMs, [&](const QImage &image, qint64 atMs) {
+            if (!frame(image, atMs))
+                return false;
+            return !progress || progress(first + (last - first) * double(atMs) / lengthMs);
+        });
+}
+
 } // namespace
 
 QImage renderStill(const BoardOptions &board, const SignPicture &picture,
@@ -34,43 +103,107 @@ QImage renderStill(const BoardOptions &board, const SignPicture &picture,
     SignStage stage(shownFor(board, options), options.look);
     stage.show(picture);
     stage.finishWipe();
-    return stage.grab(options.sign, options.scale);
+    return stage.grab(options.sign, scaleFor(options, ExportFormat::Png));
 }
 
 QString exportSign(const BoardOptions &board, const SignPicture &picture,
-                   const ExportOptions &options, const QString &path)
+                   const ExportOptions &options, const QString &path,
+                   const ExportProgress &progress)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != u"png" && suffix != u"gif")
-        return QStringLiteral("the file name must end in .png or .gif");
-    if (options.scale < 1 || options.scale > MaxExportScale)
-        return QStringLiteral("the scale must be 1 to %1").arg(MaxExportScale);
+    const std::optional<ExportFormat> format = exportFormat(path);
+    if (!format)
+        return QStringLiteral("the file name must end in .png, .gif, .webp or .mp4");
+    if (const QString why = badOptions(options, *format); !why.isEmpty())
+        return why;
+    if (*format == ExportFormat::Mp4 && Mp4Writer::ffmpegProgram().isEmpty())
+        return Mp4Writer::missingMessage();
+    const int scale = scaleFor(options, *format);
+    const QSize size = SignBoard::signSize(options.sign) * scale;
+
+    if (*format == ExportFormat::Png) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return file.errorString();
+        if (!renderStill(board, picture, {options.look, scale, options.sign}).save(&file, "PNG"))
+            return file.errorString().isEmpty() ? QStringLiteral("the image could not be written")
+                                                : file.errorString();
+        return file.commit() ? QString() : file.errorString();
+    }
+
+    qint64 lengthMs = qint64(options.seconds) * 1000;
+    if (lengthMs == 0) {
+        lengthMs =
+            SignStage(shownFor(board, options), options.look).cycleMs(picture, options.sign, scale);
+        if (lengthMs < 0)
+            return QStringLiteral("the cycle is too long to export (more than %1 page changes); "
+                                  "give a length with --seconds")
+                .arg(SignStage::MaxPageChanges);
+    }
+    bool cancelled = false;
+    const auto told = [&](double done) {
+        cancelled = progress && !progress(done);
+        return !cancelled;
+    };
+    QString why;
+
+    if (*format == ExportFormat::Mp4) {
+        // ffmpeg writes a file of its own: a temporary one beside the
+        // output, renamed over it once whole, removed otherwise.
+        const QFileInfo target(path);
+        QTemporaryFile temporary(
+            target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+        if (!temporary.open())
+            return temporary.errorString();
+        temporary.close();
+        Mp4Writer video;
+        const int fps = options.fps ? options.fps : DefaultExportFps;
+        bool ok = video.begin(temporary.fileName(), size, fps, &why) &&
+                  playInto(board, picture, options, scale, lengthMs, told, 0, 1,
+                           [&](const QImage &image, qint64 atMs) {
+                               return video.add(image, atMs, &why);
+                           }) &&
+                  video.finish(lengthMs, &why);
+        if (!ok)
+            return cancelled ? exportCancelled() : why;
+        if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                        QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+            return QStringLiteral("the video could not be moved to its name");
+        temporary.setAutoRemove(false);
+        return {};
+    }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (suffix == u"png") {
-        if (!renderStill(board, picture, options).save(&file, "PNG"))
-            return file.errorString().isEmpty() ? QStringLiteral("the image could not be written")
-                                                : file.errorString();
+    bool ok = false;
+    if (*format == ExportFormat::Webp) {
+        WebpWriter webp;
+        ok = webp.begin(size, &why) &&
+             playInto(
+                 board, picture, options, scale, lengthMs, told, 0, 1,
+                 [&](const QImage &image, qint64 atMs) { return webp.add(image, atMs, &why); }) &&
+             webp.finish(lengthMs, file, &why);
     } else {
-        SignStage stage(shownFor(board, options), options.look);
-        int totalMs = 0;
-        const QList<SignFrame> cycle = stage.cycle(picture, options.sign, options.scale, &totalMs);
-        if (cycle.isEmpty())
-            return QStringLiteral("the cycle is too long for a GIF (more than %1 page changes)")
-                .arg(SignStage::MaxPageChanges);
-        QList<QImage> images;
-        QList<int> atMs;
-        for (const SignFrame &frame : cycle) {
-            images << frame.image;
-            atMs << frame.atMs;
-        }
-        QString why;
-        if (!writeGif(file, gifFrames(images, atMs, totalMs), &why))
-            return why;
+        // A GIF's one palette needs every frame's colours: the board runs
+        // twice, the same frames each time, first to count, then to write.
+        GifWriter gif;
+        GifTiming counting([&gif](const QImage &image, int) {
+            gif.count(image);
+            return true;
+        });
+        GifTiming writing(
+            [&](const QImage &image, int delayCs) { return gif.add(image, delayCs, &why); });
+        const auto into = [](GifTiming &timing) {
+            return [&timing](const QImage &image, qint64 atMs) { return timing.add(image, atMs); };
+        };
+        ok = playInto(board, picture, options, scale, lengthMs, told, 0, 0.5, into(counting)) &&
+             counting.finish(lengthMs) && gif.begin(file, size, &why) &&
+             playInto(board, picture, options, scale, lengthMs, told, 0.5, 1, into(writing)) &&
+             writing.finish(lengthMs) && gif.finish(&why);
     }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    if (!ok) {
+        file.cancelWriting();
+        return cancelled ? exportCancelled() : why;
+    }
+    return file.commit() ? QString() : file.errorString();
 }

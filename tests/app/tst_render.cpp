@@ -713,7 +713,7 @@ private Q_SLOTS:
         QCOMPARE(frame.exportPictureTo(path), QString());
         QCOMPARE(QImage(path).size(), QSize(972, 312));
         QCOMPARE(frame.exportPictureTo(shell.programDir.filePath("shown.bmp")),
-                 QStringLiteral("the file name must end in .png or .gif"));
+                 QStringLiteral("the file name must end in .png, .gif, .webp or .mp4"));
         enterCode(*frame.controller(), "99");
         QVERIFY(!frame.mnuExportPicture->isEnabled());
 
