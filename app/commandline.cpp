@@ -62,6 +62,16 @@ CommandLine parseRender(const QStringList &args, qsizetype i)
                 return fail(QStringLiteral("--scale must be a whole number from 1 to %1, not %2")
                                 .arg(MaxExportScale)
                                 .arg(value));
+        } else if (name == u"--seconds" || name == u"--fps") {
+            bool ok = false;
+            const int number = value.toInt(&ok);
+            const int most = name == u"--fps" ? MaxExportFps : MaxExportSeconds;
+            if (!ok || number < 1 || number > most)
+                return fail(QStringLiteral("%1 must be a whole number from 1 to %2, not %3")
+                                .arg(name)
+                                .arg(most)
+                                .arg(value));
+            (name == u"--fps" ? request.fps : request.seconds) = number;
         } else if (name == u"--sign") {
             if (value == u"front")
                 request.sign = SignId::Front;
@@ -77,7 +87,7 @@ CommandLine parseRender(const QStringList &args, qsizetype i)
         }
     }
     if (request.out.isEmpty())
-        return fail(QStringLiteral("--render needs --out PATH (.png or .gif)"));
+        return fail(QStringLiteral("--render needs --out PATH (.png, .gif, .webp or .mp4)"));
     return result;
 }
 
@@ -152,15 +162,19 @@ QString usageText()
     return QStringLiteral(
         "Usage: lumivane [--log FILE] [--file PATH] [--code CODE] [/S | /C | /P | /A]\n"
         "       lumivane --render CODE [--file PATH] [--look classic|led|flipdot]\n"
-        "                [--scale N] [--sign front|side|rear] --out PATH\n"
+        "                [--scale N] [--sign front|side|rear] [--seconds N]\n"
+        "                [--fps N] --out PATH\n"
         "Bus destination sign simulator.\n"
         "\n"
         "  --render CODE\n"
         "               draw destination CODE (a trailing Z: destination Y)\n"
         "               to PATH without a window: .png the still picture,\n"
-        "               .gif its whole cycle; --file any LV3 file (default:\n"
-        "               the data file in use), --scale 1 to 8; --sign rear\n"
-        "               draws the rear sign, shown or not\n"
+        "               .gif, .webp (lossless) or .mp4 (H.264, needs ffmpeg)\n"
+        "               its whole cycle, or --seconds 1 to 600 of it; --fps\n"
+        "               1 to 120 for .mp4 (default 60); --file any LV3 file\n"
+        "               (default: the data file in use), --scale 1 to 8\n"
+        "               (default 1, .mp4 5); --sign rear draws the rear\n"
+        "               sign, shown or not\n"
         "  --log FILE   also write every debug watcher line to FILE (UTF-8)\n"
         "  --file PATH  switch to the LV3 file PATH (in the running copy, if any)\n"
         "  --code CODE  show CODE as if keyed and confirmed (after --file)\n"

@@ -15,8 +15,10 @@ struct RenderRequest
     QString code;                 // a trailing "Z" asks for destination Y
     QString file;                 // empty: the data file the settings name
     std::optional<SignLook> look; // none: the stored look
-    int scale = 1;
+    int scale = 0; // 0: the format's default
     SignId sign = SignId::Front;
+    int seconds = 0; // 0: the whole cycle
+    int fps = 0;     // 0: the default rate
     QString out;
 };
 

@@ -15,6 +15,7 @@
 #include "signs/frmRear.h"
 #include "signs/frmSide.h"
 #include "signs/signboard.h"
+#include "signs/mp4writer.h"
 #include "signs/signexport.h"
 #include "widgets/apptitle.h"
 #include "widgets/clicklabel.h"
@@ -35,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
@@ -412,34 +414,68 @@ void frmMDI::exportPicture()
 {
     if (!shownPicture)
         return;
-    const QString png = QStringLiteral("PNG 圖片 (*.png)");
-    const QString gif = QStringLiteral("GIF 動畫 (*.gif)");
-    QString filter = png;
+    struct Kind
+    {
+        QString filter;
+        QString suffix;
+    };
+    const QList<Kind> kinds{{QStringLiteral("PNG 圖片 (*.png)"), QStringLiteral(".png")},
+                            {QStringLiteral("GIF 動畫 (*.gif)"), QStringLiteral(".gif")},
+                            {QStringLiteral("WebP 動畫 (*.webp)"), QStringLiteral(".webp")},
+                            {QStringLiteral("MP4 影片 (*.mp4)"), QStringLiteral(".mp4")}};
+    QStringList filters;
+    for (const Kind &kind : kinds)
+        filters << kind.filter;
+    QString filter = kinds.first().filter;
     const QString suggested =
         QDir(QDir::homePath())
             .filePath(shownPicture->routeNumber.isEmpty() ? QStringLiteral("sign.png")
                                                           : shownPicture->routeNumber + ".png");
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("匯出顯示牌圖片"), suggested,
-                                                png + QStringLiteral(";;") + gif, &filter);
+                                                filters.join(QStringLiteral(";;")), &filter);
     if (path.isEmpty())
         return;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != u"png" && suffix != u"gif")
-        path += filter == gif ? QStringLiteral(".gif") : QStringLiteral(".png");
-    const QString error = exportPictureTo(path);
-    if (!error.isEmpty())
+    if (!exportFormat(path)) {
+        for (const Kind &kind : kinds) {
+            if (kind.filter == filter)
+                path += kind.suffix;
+        }
+    }
+    if (exportFormat(path) == ExportFormat::Mp4 && Mp4Writer::ffmpegProgram().isEmpty()) {
+        QMessageBox::warning(this, applicationTitle(),
+                             QStringLiteral("匯出 MP4 影片需要 ffmpeg 程式，請先安裝 ffmpeg 套件"
+                                            "（apt install ffmpeg）。"));
+        return;
+    }
+    // A long export shows how far it is, and can be cancelled.
+    QProgressDialog progress(QStringLiteral("正在匯出 %1 ...").arg(QFileInfo(path).fileName()),
+                             QStringLiteral("取消"), 0, 1000, this);
+    progress.setWindowTitle(applicationTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const QString error = exportPictureTo(path, [&progress](double done) {
+        progress.setValue(qBound(0, int(done * 1000), 999));
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    if (!error.isEmpty() && error != exportCancelled())
         QMessageBox::warning(this, applicationTitle(),
                              QStringLiteral("無法匯出圖片 %1（%2）。").arg(path, error));
 }
 
-QString frmMDI::exportPictureTo(const QString &path)
+QString frmMDI::exportPictureTo(const QString &path, const ExportProgress &progress)
 {
     if (!shownPicture)
         return QStringLiteral("no destination is shown");
     // A copy: drawing lets events run, and a new destination may come
-    // meanwhile. Twice the sign's size: its dots stay readable in a post.
+    // meanwhile. Images at twice the sign's size: its dots stay readable in
+    // a post; videos at the video scale.
     const SignPicture picture = *shownPicture;
-    return exportSign(boardOptions(settings), picture, {settings.look(), 2, SignId::Front}, path);
+    const std::optional<ExportFormat> format = exportFormat(path);
+    const int scale = format && isVideo(*format) ? DefaultVideoScale : 2;
+    return exportSign(boardOptions(settings), picture, {settings.look(), scale, SignId::Front},
+                      path, progress);
 }
 
 void frmMDI::restartFront()

@@ -2,6 +2,7 @@
 
 #include "app/remoterequest.h"
 #include "data/signpicture.h"
+#include "signs/signexport.h"
 
 #include <QMainWindow>
 
@@ -126,7 +127,7 @@ public:
     void exportPicture();
     // Saves it as the file name's ending says (.png or .gif); an empty
     // text when saved, else why not.
-    QString exportPictureTo(const QString &path);
+    QString exportPictureTo(const QString &path, const ExportProgress &progress = {});
 
 protected:
     void closeEvent(QCloseEvent *event) override;

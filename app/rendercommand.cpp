@@ -46,7 +46,7 @@ int runRender(const RenderRequest &request, Settings &settings, const QString &p
 
     const SignPicture picture = composePicture(read.routes.record(index), destination);
     const ExportOptions options{request.look.value_or(settings.look()), request.scale,
-                                request.sign};
+                                request.sign, request.seconds, request.fps};
     const QString error = exportSign(boardOptions(settings), picture, options, request.out);
     if (!error.isEmpty())
         return failWith(QStringLiteral("cannot write %1: %2").arg(request.out, error));

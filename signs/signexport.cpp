@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 BoardOptions boardOptions(const Settings &settings)
 {
     BoardOptions options;
@@ -87,12 +89,31 @@ bool playInto(const BoardOptions &board, const SignPicture &picture, const Expor
               const std::function<bool(const QImage &, qint64)> &frame)
 {
     SignStage stage(shownFor(board, options), options.look);
-    return stage.play(
-        picture, options.sign, scale, lengthMs, [&](const QImage &image, qint64 atMs) {
-            if (!frame(image, atMs))
-                return false;
-            return !progress || progress(first + (last - first) * double(atMs) / lengthMs);
-        });
+    return stage.play(picture, options.sign, scale, lengthMs,
+                      [&](const QImage &image, qint64 atMs) {
+                          if (!frame(image, atMs))
+                              return false;
+                          return !progress ||
+                                 progress(first + (last - first) * double(atMs) / lengthMs);
+                      }) &&
+           (!progress || progress(last));
+}
+
+// What a newly created file may do under the process's umask.
+QFile::Permissions newFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFile::Permissions permissions;
+    const std::pair<mode_t, QFile::Permission> bits[] = {
+        {S_IRUSR, QFile::ReadOwner},  {S_IWUSR, QFile::WriteOwner}, {S_IRGRP, QFile::ReadGroup},
+        {S_IWGRP, QFile::WriteGroup}, {S_IROTH, QFile::ReadOther},  {S_IWOTH, QFile::WriteOther}};
+    for (const auto &[bit, permission] : bits) {
+        if (mode & bit)
+            permissions |= permission;
+    }
+    return permissions;
 }
 
 } // namespace
@@ -155,6 +176,10 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
         if (!temporary.open())
             return temporary.errorString();
         temporary.close();
+        // A temporary file is the owner's alone; the video gets what a new
+        // file gets (or keeps what the file it replaces had).
+        temporary.setPermissions(target.exists() ? QFile::permissions(target.absoluteFilePath())
+                                                 : newFilePermissions());
         Mp4Writer video;
         const int fps = options.fps ? options.fps : DefaultExportFps;
         bool ok = video.begin(temporary.fileName(), size, fps, &why) &&

@@ -41,6 +41,9 @@ for needed in libqt6widgets6 libqt6network6 libqt6multimedia6 libgif7 fonts-arph
   fonts-liberation; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+grep -q "libwebp" <<<"$depends" || fail "Depends lacks libwebp: $depends"
+recommends=$(dpkg-deb --field "$deb" Recommends)
+grep -q "ffmpeg" <<<"$recommends" || fail "Recommends lacks ffmpeg: $recommends"
 
 appstreamcli validate --no-net "$root/usr/share/metainfo/lumivane.metainfo.xml" >/dev/null \
   || fail "the AppStream data is not valid"

@@ -1,0 +1,371 @@
+// Video exports: MP4 through ffmpeg (read back with ffprobe and ffmpeg) and
+// lossless animated WebP (read back with libwebp's demuxer) hold the
+// destination's cycle or the length asked for, their held pictures are the
+// PNG still, every bad request is one line, exit status 2 and no file, and
+// a cancelled export leaves nothing behind.
+#include "../panel.h"
+#include "../shellfixture.h"
+#include "app/frmMDI.h"
+#include "data/keyedcode.h"
+#include "data/lv3reader.h"
+#include "data/signpicture.h"
+#include "signs/signexport.h"
+#include "signs/signstage.h"
+#include "widgets/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <webp/demux.h>
+
+#include <numeric>
+
+namespace {
+
+const QStringList Header = {"Video test", "Author", "Copyright", "1.0"};
+
+struct Run
+{
+    int status = -1;
+    QString errors;
+};
+
+// The program, without a display and with settings of its own.
+Run runProgram(const QString &configDir, const QStringList &arguments,
+               const QString &path = qEnvironmentVariable("PATH"))
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configDir);
+    environment.insert("PATH", path);
+    environment.remove("DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(LUMIVANE_BINARY), arguments);
+    if (!program.waitForFinished(300000))
+        return {};
+    return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardError())};
+}
+
+QStringList render(const QString &code, const QString &out, const QStringList &more = {})
+{
+    return QStringList{"--render", code, "--file", LUMIVANE_BUILD_DIR "/default.lv3",
+                       "--out",    out} +
+           more;
+}
+
+// ffprobe's view of a video's first stream and its length.
+QJsonObject probe(const QString &path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe",
+                  {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                   "stream=codec_name,width,height,pix_fmt,nb_read_frames:format="
+                   "duration",
+                   "-of", "json", path});
+    if (!ffprobe.waitForFinished(120000))
+        return {};
+    const QJsonObject all = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    QJsonObject result = all["streams"].toArray().first().toObject();
+    result["duration"] = all["format"].toObject()["duration"].toString().toDouble();
+    return result;
+}
+
+// The video's picture at a time, decoded by ffmpeg.
+QImage frameAt(const QString &video, double seconds, const QString &png)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-ss", QString::number(seconds), "-i", video,
+                            "-frames:v", "1", png});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+        return {};
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+struct DecodedWebp
+{
+    QList<QImage> frames;
+    QList<int> durations; // ms
+    int loops = -1;
+    QSize size;
+};
+
+DecodedWebp decodeWebp(const QString &path)
+{
+    DecodedWebp decoded;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return decoded;
+    const QByteArray bytes = file.readAll();
+    WebPData data{reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder *decoder = WebPAnimDecoderNew(&data, &options);
+    if (!decoder)
+        return decoded;
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    decoded.loops = int(info.loop_count);
+    decoded.size = QSize(int(info.canvas_width), int(info.canvas_height));
+    int before = 0;
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        uint8_t *pixels = nullptr;
+        int timestamp = 0;
+        if (!WebPAnimDecoderGetNext(decoder, &pixels, &timestamp))
+            break;
+        const QImage rgba(pixels, decoded.size.width(), decoded.size.height(),
+                          QImage::Format_RGBA8888);
+        decoded.frames << rgba.convertToFormat(QImage::Format_RGB32);
+        decoded.durations << timestamp - before;
+        before = timestamp;
+    }
+    WebPAnimDecoderDelete(decoder);
+    return decoded;
+}
+
+// The shipped data's destination.
+SignPicture shippedPicture(const QString &keyed)
+{
+    const Lv3Contents read = readLv3File(LUMIVANE_BUILD_DIR "/default.lv3");
+    const auto [code, destination] = parseKeyedCode(keyed);
+    return composePicture(read.routes.record(read.routes.indexOfCode(code)), destination);
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class tst_Video : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+
+private Q_SLOTS:
+    // The MP4 at its default scale (5) and a chosen rate holds the whole
+    // cycle, frame n the sign at n / fps seconds; a held picture decoded is
+    // the PNG still at that scale, up to what H.264 changes: in the LED
+    // look, each lit dot's colour (a dot cell is 10 pixels wide; the
+    // pictures are compared averaged over 5 by 5 pixels).
+    void mp4HoldsTheCycle()
+    {
+        QTemporaryDir dir;
+        const QString video = dir.filePath("a.mp4"), still = dir.filePath("a.png");
+        const QStringList led{"--look", "led"};
+        Run run = runProgram(dir.filePath("config"),
+                             render("12", video, led + QStringList{"--fps", "30"}));
+        QCOMPARE(run.status, 0);
+        run = runProgram(dir.filePath("config"),
+                         render("12", still, led + QStringList{"--scale", "5"}));
+        QCOMPARE(run.status, 0);
+        const QImage png = QImage(still).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(png.size(), SignBoard::signSize(SignId::Front) * 5);
+
+        const qint64 cycleMs =
+            SignStage({}, SignLook::Led).cycleMs(shippedPicture("12"), SignId::Front, 5);
+        QVERIFY(cycleMs > 5000);
+        const QJsonObject info = probe(video);
+        QCOMPARE(info["codec_name"].toString(), QStringLiteral("h264"));
+        QCOMPARE(info["pix_fmt"].toString(), QStringLiteral("yuv420p"));
+        // Sides made even for 4:2:0.
+        QCOMPARE(info["width"].toInt(), (png.width() + 1) / 2 * 2);
+        QCOMPARE(info["height"].toInt(), (png.height() + 1) / 2 * 2);
+        QCOMPARE(info["nb_read_frames"].toString().toLongLong(), (cycleMs * 30 + 999) / 1000);
+        QVERIFY2(qAbs(info["duration"].toDouble() - cycleMs / 1000.0) < 0.05,
+                 qPrintable(QString::number(info["duration"].toDouble())));
+
+        // Three seconds in, the first page is held.
+        const QImage held = frameAt(video, 3.0, dir.filePath("held.png")).copy(png.rect());
+        QCOMPARE(held.size(), png.size());
+        const QSize cells = png.size() / 5;
+        const QImage a = png.scaled(cells, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage b = held.scaled(cells, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        qint64 total = 0;
+        int worstLit = 0, lit = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                const int d = qMax(qAbs(qRed(p) - qRed(q)),
+                                   qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))));
+                total += d;
+                if (qMax(qRed(p), qMax(qGreen(p), qBlue(p))) > 128) {
+                    worstLit = qMax(worstLit, d);
+                    ++lit;
+                }
+            }
+        }
+        QVERIFY(lit > 100);
+        QVERIFY2(total / double(a.width() * a.height()) < 3.0, qPrintable(QString::number(total)));
+        QVERIFY2(worstLit < 40, qPrintable(QString::number(worstLit)));
+    }
+
+    // The WebP holds each picture of the cycle for its exact time in ms,
+    // loops forever, and its first held picture is the PNG still exactly,
+    // in each look.
+    void webpHoldsTheCycle_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("classic") << "classic";
+        QTest::newRow("flipdot") << "flipdot";
+    }
+    void webpHoldsTheCycle()
+    {
+        QFETCH(QString, look);
+        QTemporaryDir dir;
+        const QString anim = dir.filePath("a.webp"), still = dir.filePath("a.png");
+        QCOMPARE(runProgram(dir.filePath("config"), render("12", anim, {"--look", look})).status,
+                 0);
+        QCOMPARE(runProgram(dir.filePath("config"), render("12", still, {"--look", look})).status,
+                 0);
+        const DecodedWebp webp = decodeWebp(anim);
+        QCOMPARE(webp.loops, 0);
+        QCOMPARE(webp.size, SignBoard::signSize(SignId::Front));
+
+        // The same frames as the stage draws, each held until the next.
+        const SignLook signLook = look == "classic" ? SignLook::Classic : SignLook::FlipDot;
+        int cycleMs = 0;
+        const QList<SignFrame> frames =
+            SignStage({}, signLook).cycle(shippedPicture("12"), SignId::Front, 1, &cycleMs);
+        QCOMPARE(webp.frames.size(), frames.size());
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            const int until = i + 1 < frames.size() ? frames[i + 1].atMs : cycleMs;
+            QCOMPARE(webp.durations[i], until - frames[i].atMs);
+        }
+        qsizetype held = 0;
+        while (held < webp.durations.size() && webp.durations[held] < 1000)
+            ++held;
+        QVERIFY(held > 0 && held < webp.frames.size());
+        QCOMPARE(webp.frames[held], QImage(still).convertToFormat(QImage::Format_RGB32));
+    }
+
+    // --seconds fixes the length of every animated format.
+    void secondsFixTheLength()
+    {
+        QTemporaryDir dir;
+        const QString config = dir.filePath("config");
+        QCOMPARE(runProgram(config, render("12", dir.filePath("a.mp4"),
+                                           {"--seconds", "3", "--fps", "10", "--scale", "1"}))
+                     .status,
+                 0);
+        const QJsonObject info = probe(dir.filePath("a.mp4"));
+        QCOMPARE(info["nb_read_frames"].toString().toInt(), 30);
+        QCOMPARE(
+            runProgram(config, render("12", dir.filePath("a.webp"), {"--seconds", "7"})).status, 0);
+        const DecodedWebp webp = decodeWebp(dir.filePath("a.webp"));
+        QCOMPARE(std::accumulate(webp.durations.begin(), webp.durations.end(), 0), 7000);
+    }
+
+    // Every bad request: one line on stderr naming what is wrong, exit
+    // status 2, and no file, not even a temporary one.
+    void badRequests_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withoutFfmpeg");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown code, mp4") << render("777", "OUT/a.mp4") << false << "777";
+        QTest::newRow("unknown code, webp") << render("777", "OUT/a.webp") << false << "777";
+        QTest::newRow("no ffmpeg") << render("12", "OUT/a.mp4") << true << "ffmpeg package";
+        QTest::newRow("unwritable mp4") << render("12", "OUT/no/dir/a.mp4") << false << "OUT/no";
+        QTest::newRow("unwritable webp") << render("12", "OUT/no/dir/a.webp") << false << "OUT/no";
+        QTest::newRow("fps 0") << render("12", "OUT/a.mp4", {"--fps", "0"}) << false << "--fps";
+        QTest::newRow("fps 121") << render("12", "OUT/a.mp4", {"--fps", "121"}) << false << "--fps";
+        QTest::newRow("fps not a number")
+            << render("12", "OUT/a.mp4", {"--fps", "fast"}) << false << "fast";
+        QTest::newRow("seconds 0")
+            << render("12", "OUT/a.gif", {"--seconds", "0"}) << false << "--seconds";
+        QTest::newRow("seconds 601")
+            << render("12", "OUT/a.webp", {"--seconds", "601"}) << false << "--seconds";
+        QTest::newRow("fps for a gif")
+            << render("12", "OUT/a.gif", {"--fps", "30"}) << false << "frame rate";
+        QTest::newRow("seconds for a png")
+            << render("12", "OUT/a.png", {"--seconds", "3"}) << false << "still";
+    }
+    void badRequests()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withoutFfmpeg);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        for (QString &argument : arguments)
+            argument.replace("OUT", out);
+        message.replace("OUT", out);
+        // A PATH that holds everything but ffmpeg.
+        const QString path = withoutFfmpeg ? dir.filePath("empty") : qEnvironmentVariable("PATH");
+        const Run run = runProgram(dir.filePath("config"), arguments, path);
+        QCOMPARE(run.status, 2);
+        const QStringList lines = run.errors.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("lumivane: ") && lines.first().contains(message),
+                 qPrintable(lines.first()));
+        QVERIFY2(filesIn(out).isEmpty(), qPrintable(filesIn(out).join(' ')));
+    }
+
+    // A cancel part way leaves no file and no temporary one, and says so.
+    void cancelLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("gif") << "a.gif";
+        QTest::newRow("webp") << "a.webp";
+        QTest::newRow("mp4") << "a.mp4";
+    }
+    void cancelLeavesNoFile()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        int asked = 0;
+        double last = -1;
+        bool rising = true;
+        const QString error =
+            exportSign({}, shippedPicture("12"), {SignLook::Led, 1, SignId::Front},
+                       dir.filePath(name), [&](double done) {
+                           rising = rising && done >= last && done <= 1;
+                           last = done;
+                           return ++asked < 5;
+                       });
+        QCOMPARE(error, exportCancelled());
+        QCOMPARE(asked, 5);
+        QVERIFY(rising);
+        QVERIFY2(filesIn(dir.path()).isEmpty(), qPrintable(filesIn(dir.path()).join(' ')));
+        // Uncancelled, the same export is written, its progress reaching
+        // the end.
+        QCOMPARE(exportSign({}, shippedPicture("12"), {SignLook::Led, 1, SignId::Front},
+                            dir.filePath(name),
+                            [&last](double done) {
+                                last = done;
+                                return true;
+                            }),
+                 QString());
+        QVERIFY(last > 0.9);
+        QCOMPARE(filesIn(dir.path()), QStringList{name});
+    }
+
+    // The simulator's export item saves a video at the video scale.
+    void menuSavesVideoAtVideoScale()
+    {
+        Shell shell;
+        shell.writeLv3("default.lv3", Header + QStringList{"12|十二|十二下|Twelve|Down|12|"});
+        shell.startFrozen();
+        enterCode(*shell.frame->controller(), "12");
+        shell.frame->board()->onMoveTick();
+        const QString path = shell.programDir.filePath("shown.mp4");
+        QCOMPARE(shell.frame->exportPictureTo(path), QString());
+        const QJsonObject info = probe(path);
+        QCOMPARE(info["width"].toInt(), SignBoard::signSize(SignId::Front).width() * 5);
+        QCOMPARE(QFile::permissions(path) & QFile::ReadOwner, QFile::ReadOwner);
+    }
+};
+
+QTEST_MAIN(tst_Video)
+#include "tst_video.moc"
