@@ -1,21 +1,51 @@
 // Time to draw a destination to a file: a still PNG, and the whole cycle of
-// a three-page destination as a GIF at scale 2, in both looks.
+// a three-page destination as a GIF at scale 2 in both looks, then as GIF,
+// WebP and MP4 at the video scale (5) and as GIF and WebP at scale 8, in
+// the LED look: time, size, and this process's peak memory during the
+// export (ffmpeg, a program of its own, is not counted).
 //
-//   bench_export [repeats]   (default 5)
+//   bench_export [repeats]   (default 5; the large cases run once)
 #include "data/routetable.h"
 #include "data/signpicture.h"
+#include "signs/mp4writer.h"
 #include "signs/signexport.h"
+#include "signs/signstage.h"
 #include "widgets/fonts.h"
 #include "widgets/settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+namespace {
+
+// The peak resident memory, reset to the current use (Linux).
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+double peakMemoryMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -45,11 +75,28 @@ int main(int argc, char **argv)
         {"still PNG, LED, scale 2", SignLook::Led, 2, "a.png"},
         {"three-page GIF, classic, scale 2", SignLook::Classic, 2, "a.gif"},
         {"three-page GIF, LED, scale 2", SignLook::Led, 2, "a.gif"},
+        {"three-page GIF, LED, scale 5", SignLook::Led, 5, "b.gif"},
+        {"three-page WebP, LED, scale 5", SignLook::Led, 5, "b.webp"},
+        {"three-page MP4 60 fps, LED, scale 5", SignLook::Led, 5, "b.mp4"},
+        {"three-page GIF, LED, scale 8", SignLook::Led, 8, "c.gif"},
+        {"three-page WebP, LED, scale 8", SignLook::Led, 8, "c.webp"},
     };
+    const qint64 cycleMs = SignStage({}, SignLook::Led).cycleMs(threePages, SignId::Front, 1);
+    const qint64 frameBytes = qint64(SignBoard::signSize(SignId::Front).width()) * 8 *
+                              SignBoard::signSize(SignId::Front).height() * 8 * 4;
+    std::printf("cycle %.2f s; a frame at scale 8 is %.1f MB\n", cycleMs / 1000.0,
+                frameBytes / 1e6);
     for (const Case &c : cases) {
         std::vector<double> ms;
         const QString path = dir.filePath(QLatin1String(c.file));
-        for (int i = 0; i < repeats; ++i) {
+        const bool large = c.scale >= 5;
+        if (QString(c.file).endsWith(".mp4") && Mp4Writer::ffmpegProgram().isEmpty()) {
+            std::printf("%-38s skipped: no ffmpeg\n", c.name);
+            continue;
+        }
+        resetPeakMemory();
+        const double before = peakMemoryMB();
+        for (int i = 0; i < (large ? 1 : repeats); ++i) {
             QElapsedTimer timer;
             timer.start();
             const QString error =
@@ -61,8 +108,9 @@ int main(int argc, char **argv)
             }
         }
         std::sort(ms.begin(), ms.end());
-        std::printf("%-34s median %7.1f ms (best %.1f), %lld bytes\n", c.name, ms[ms.size() / 2],
-                    ms.front(), QFileInfo(path).size());
+        std::printf("%-38s median %8.1f ms (best %.1f), %9lld bytes, peak %6.1f MB (%.1f before)\n",
+                    c.name, ms[ms.size() / 2], ms.front(), QFileInfo(path).size(), peakMemoryMB(),
+                    before);
     }
     return 0;
 }

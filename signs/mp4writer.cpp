@@ -54,36 +54,15 @@ bool Mp4Writer::begin(const QString &path, QSize imageSize, int fps, QString *er
     size = imageSize;
     rate = fps;
     // H.264 in 4:2:0 wants even sides: the last row or column is repeated.
-    const QStringList arguments{"-hide_banner",
-                                "-loglevel",
-                                "error",
-                                "-nostdin",
-                                "-y",
-                                "-f",
-                                "rawvideo",
-                                "-pix_fmt",
-                                "rgba",
-                                "-s",
-                                QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-                                "-framerate",
-                                QString::number(fps),
-                                "-i",
-                                "pipe:0",
-                                "-vf",
-                                "pad=ceil(iw/2)*2:ceil(ih/2)*2",
-                                "-c:v",
-                                "libx264",
-                                "-preset",
-                                "veryfast",
-                                "-crf",
-                                "18",
-                                "-pix_fmt",
-                                "yuv420p",
-                                "-movflags",
-                                "+faststart",
-                                "-f",
-                                "mp4",
-                                path};
+    const QStringList arguments{
+        "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt",
+        "rgba", "-s", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), "-framerate",
+        QString::number(fps), "-i", "pipe:0", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v",
+        "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+        // A sign holds still most of the time: a key
+        // frame every 30 s keeps a cycle's video to
+        // one full picture.
+        "-g", QString::number(fps * 30), "-movflags", "+faststart", "-f", "mp4", path};
     ffmpeg.setProgram(program);
     ffmpeg.setArguments(arguments);
     ffmpeg.start();
@@ -120,7 +99,6 @@ bool Mp4Writer::add(const QImage &image, qint64 atMs, QString *error)
     if (!writeUntil(atMs, error))
         return false;
     shown = image.convertToFormat(QImage::Format_RGBA8888);
-    shownFrom = atMs;
     return true;
 }
 

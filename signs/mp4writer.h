@@ -34,8 +34,7 @@ private:
     bool failed(QString *error, const QString &why);
 
     QProcess ffmpeg;
-    QImage shown; // the frame on show, as raw RGBA
-    qint64 shownFrom = 0;
+    QImage shown;       // the frame on show, as raw RGBA
     qint64 written = 0; // frame slots written
     int rate = 60;
     QSize size;
