@@ -1,0 +1,278 @@
+#include "data/routerecords.h"
+
+#include "data/keyedcode.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList SignWords = {"MTR",  "KCR", "HSR", "BBI",  "PTI",   "HKU",  "HKUST", "HZMB",
+                               "YMCA", "LRT", "HK",  "HKIA", "PolyU", "CUHK", "AWE"};
+const QStringList SmallWords = {"of", "and", "the", "via", "to"};
+// Letters every controller face can key: the route face's cycle.
+const QString VariantLetters = QStringLiteral("ABCDEFHKMNPRSTUXY");
+
+bool romanNumeral(const QString &word)
+{
+    static const QRegularExpression roman(QStringLiteral("^(I{1,3}|IV|V|VI{1,3}|IX|X{1,3})$"));
+    return roman.match(word).hasMatch();
+}
+
+QString capitalised(const QString &word)
+{
+    QString out = word.toLower();
+    bool start = true;
+    for (QChar &c : out) {
+        if (c.isLetter()) {
+            if (start)
+                c = c.toUpper();
+            start = false;
+        } else if (c == u'/' || c == u'-' || c == u'(' || c == u'.') {
+            start = true;
+        } else if (c == u'\'' || c == u'\u2019') {
+            start = false; // King's, not King'S
+        }
+    }
+    return out;
+}
+
+// A place name compared without regard to case or spacing.
+QString nameKey(const PlaceName &place)
+{
+    return chineseBrackets(place.zh) + u'|' + place.en.simplified().toCaseFolded();
+}
+
+struct Route
+{
+    QString route;
+    int serviceType = 1;
+    QStringList operators; // the chosen ones it runs under, as the source lists them
+    QList<const RouteDirection *> directions;
+    int rank = 0; // the best priority of its operators
+};
+
+QString sourcesOf(const Route &route)
+{
+    QStringList where;
+    for (const RouteDirection *d : route.directions)
+        where << d->where;
+    return route.operators.join(u'+') + u' ' + where.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString titleCase(const QString &text)
+{
+    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    QStringList out;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words[i];
+        // The word without the punctuation around it.
+        qsizetype from = 0, to = word.size();
+        while (from < to && !word[from].isLetterOrNumber())
+            ++from;
+        while (to > from && !word[to - 1].isLetterOrNumber())
+            --to;
+        const QString bare = word.mid(from, to - from);
+        const auto sign = std::find_if(SignWords.begin(), SignWords.end(), [&](const QString &s) {
+            return s.compare(bare, Qt::CaseInsensitive) == 0;
+        });
+        if (sign != SignWords.end()) {
+            out << word.left(from).toLower() + *sign + word.mid(to).toLower();
+        } else if (romanNumeral(bare.toUpper()) && bare.size() > 0 &&
+                   (bare == bare.toUpper() || bare.size() > 1)) {
+            out << word.left(from) + bare.toUpper() + word.mid(to);
+        } else if (i > 0 && from == 0 && SmallWords.contains(bare.toLower())) {
+            out << word.toLower();
+        } else {
+            out << capitalised(word);
+        }
+    }
+    return out.join(u' ');
+}
+
+QString chineseBrackets(QString text)
+{
+    text.replace(u'\uFF08', u'(').replace(u'\uFF09', u')');
+    static const QRegularExpression spaceBefore(QStringLiteral("\\s+\\("));
+    text.replace(spaceBefore, QStringLiteral("("));
+    static const QRegularExpression spaceInside(QStringLiteral("\\(\\s+|\\s+\\)"));
+    text.replace(spaceInside, QString());
+    return text.trimmed();
+}
+
+QString badOperators(const QStringList &operators)
+{
+    if (operators.isEmpty())
+        return QStringLiteral("--operator needs at least one operator");
+    for (const QString &name : operators) {
+        if (!isImportableOperator(name))
+            return QStringLiteral("%1 is not a bus operator that can be imported (kmb, ctb, nlb, "
+                                  "lrtfeeder, gmb); ferries and rail have no destination sign")
+                .arg(name);
+    }
+    return {};
+}
+
+RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &options)
+{
+    RouteImport result;
+    const auto rankOf = [&options](const QStringList &ops) {
+        qsizetype best = options.operators.size();
+        for (const QString &op : ops) {
+            const qsizetype at = options.operators.indexOf(op);
+            if (at >= 0)
+                best = qMin(best, at);
+        }
+        return int(best);
+    };
+
+    // Every route number of the source, of every operator: no variant's
+    // code may be one of them.
+    QSet<QString> routeNumbers;
+    for (const RouteDirection &d : source.directions)
+        routeNumbers.insert(d.route.toUpper());
+
+    // Directions of the chosen operators, joint duplicates merged (the
+    // first kept), grouped into routes by number, service and operators.
+    QList<Route> routes;
+    QHash<QString, qsizetype> routeIndex;
+    QSet<QString> seenDirections;
+    int variantsLeft = 0;
+    for (const RouteDirection &d : source.directions) {
+        QStringList chosen;
+        for (const QString &op : d.operators) {
+            if (options.operators.contains(op) && !chosen.contains(op))
+                chosen << op;
+        }
+        if (chosen.isEmpty())
+            continue;
+        if (d.serviceType >= 2 && !options.variants) {
+            ++variantsLeft;
+            continue;
+        }
+        QStringList sorted = chosen;
+        sorted.sort();
+        const QString directionKey = QStringLiteral("%1|%2|%3|%4")
+                                         .arg(d.route, QString::number(d.serviceType),
+                                              nameKey(d.origin), nameKey(d.destination));
+        bool merged = false;
+        for (const QString &op : chosen) {
+            if (seenDirections.contains(directionKey + u'|' + op))
+                merged = true;
+        }
+        for (const QString &op : chosen)
+            seenDirections.insert(directionKey + u'|' + op);
+        if (merged)
+            continue;
+        const QString key = QStringLiteral("%1|%2|%3")
+                                .arg(d.route, QString::number(d.serviceType), sorted.join(u'+'));
+        qsizetype at = routeIndex.value(key, -1);
+        if (at < 0) {
+            at = routes.size();
+            routeIndex.insert(key, at);
+            routes.append({d.route, d.serviceType, chosen, {}, rankOf(chosen)});
+        }
+        routes[at].directions << &d;
+    }
+
+    // Each code to the operator named first; services in order.
+    std::stable_sort(routes.begin(), routes.end(),
+                     [](const Route &a, const Route &b) { return a.rank < b.rank; });
+    QHash<QString, const Route *> taken;
+    QHash<QString, int> kept, dropped;
+    QStringList variantLines;
+    for (const Route &route : routes) {
+        QString code = route.route.toUpper();
+        if (route.serviceType >= 2) {
+            // Route, "S", the service type, and a letter of the route cycle
+            // when that is taken too: keyable on both faces, never ending
+            // in Z, never a route number of the source.
+            const QString base = code + u'S' + QString::number(route.serviceType);
+            code = base;
+            for (qsizetype i = 0; taken.contains(code) || routeNumbers.contains(code) ||
+                                  commandWord(code).has_value();
+                 ++i)
+                code = base + VariantLetters.at(i % VariantLetters.size()) +
+                       (i >= VariantLetters.size() ? QString::number(i / VariantLetters.size())
+                                                   : QString());
+        }
+        const QString lead = route.operators.first();
+        if (const Route *owner = taken.value(code)) {
+            result.report << QStringLiteral("%1: left out: code %2 is taken by %3")
+                                 .arg(sourcesOf(route), code, sourcesOf(*owner));
+            ++dropped[lead];
+            ++result.leftOut;
+            continue;
+        }
+        taken.insert(code, &route);
+        ++kept[lead];
+
+        // X: the outbound direction; Y: the inbound one, or X again.
+        const RouteDirection *x = nullptr, *y = nullptr;
+        for (const RouteDirection *d : route.directions) {
+            if (d->bound == u'O' && !x)
+                x = d;
+            else if (d->bound == u'I' && !y)
+                y = d;
+        }
+        if (!x)
+            x = y ? y : route.directions.first();
+        if (!y || y == x) {
+            y = nullptr;
+            for (const RouteDirection *d : route.directions) {
+                if (d != x) {
+                    y = d;
+                    break;
+                }
+            }
+        }
+        for (const RouteDirection *d : route.directions) {
+            if (d != x && d != y) {
+                result.report << QStringLiteral("%1: left out: a third direction of route %2")
+                                     .arg(d->where, code);
+                ++result.leftOut;
+            }
+        }
+        if (!y)
+            y = x;
+        const auto english = [&options](const QString &text) {
+            return options.englishCase == EnglishCase::Title ? titleCase(text) : text.simplified();
+        };
+        TableRow row;
+        row.line = result.rows.size() + 1;
+        row.fields = {code,
+                      chineseBrackets(x->destination.zh),
+                      chineseBrackets(y->destination.zh),
+                      english(x->destination.en),
+                      english(y->destination.en),
+                      route.route};
+        result.rows << row;
+        if (route.serviceType >= 2) {
+            variantLines << QStringLiteral("variant %1: %2 service %3, %4 to %5")
+                                .arg(code, route.route, QString::number(route.serviceType),
+                                     x->origin.zh + u' ' + x->origin.en,
+                                     x->destination.zh + u' ' + x->destination.en);
+        }
+    }
+    result.report << variantLines;
+    if (variantsLeft > 0)
+        result.report << QStringLiteral("%1 directions of special services left out (--variants "
+                                        "imports them)")
+                             .arg(variantsLeft);
+    for (const QString &op : options.operators) {
+        result.report << QStringLiteral("%1: %2 routes imported, %3 left out")
+                             .arg(op)
+                             .arg(kept.value(op))
+                             .arg(dropped.value(op));
+    }
+    const QString ops = options.operators.join(QStringLiteral(", ")).toUpper();
+    result.header = {options.title.isEmpty() ? QStringLiteral("%1 routes").arg(ops) : options.title,
+                     QString(), QStringLiteral("Source: %1").arg(source.name),
+                     source.version.isValid() ? source.version.toString(Qt::ISODate) : QString()};
+    return result;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/routesource.h"
+#include "data/tableimport.h"
+
+#include <QStringList>
+
+// Route directions made into sign records: one record per route number and
+// service, destination X where the outbound direction goes, Y where the
+// inbound one goes (a one-way or circular route: Y as X), the route number
+// its code and its number field.
+
+enum class EnglishCase
+{
+    Keep, // as the source writes it
+    Title // title case, with the sign words kept as signs write them
+};
+
+struct RouteImportOptions
+{
+    QStringList operators = defaultOperators(); // in order of priority
+    EnglishCase englishCase = EnglishCase::Keep;
+    bool variants = false; // special services (service type 2 and up) too
+    QString title;         // empty: made from the source and operators
+};
+
+struct RouteImport
+{
+    QList<TableRow> rows; // code, cx, cy, ex, ey, route
+    QStringList header;   // title, author, rights, version
+    QStringList report;   // what was left out, repaired and given codes
+    int leftOut = 0;      // routes or directions left out
+};
+
+// Why the operator list cannot be used, or nothing.
+QString badOperators(const QStringList &operators);
+
+RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &options);
+
+// English in title case: the sign words (MTR, KCR, HKUST, Roman numerals,
+// ...) as signs write them, the small words (of, and, the, via, to) in
+// lower case inside a name, no capital after an apostrophe.
+QString titleCase(const QString &text);
+
+// Chinese brackets in one style: ASCII parentheses, no space before them.
+QString chineseBrackets(QString text);

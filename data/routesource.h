@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Route data as the public sources give it: each direction of each route,
+// read from a route list (JSON) or a transit feed, before it becomes sign
+// records.
+
+// A place in both languages.
+struct PlaceName
+{
+    QString zh;
+    QString en;
+};
+
+struct RouteDirection
+{
+    QString route;         // the route number, as the operator writes it
+    QStringList operators; // lower case (kmb, ctb, ...), in the source's order
+    QChar bound;           // 'O' outbound or 'I' inbound, by the first operator
+    int serviceType = 1;   // 1 the normal service; 2 and up variants
+    PlaceName origin;
+    PlaceName destination;
+    QString where; // the source's key or line, for messages
+};
+
+struct RouteSource
+{
+    QList<RouteDirection> directions;
+    QString name;             // what the source is, for the header and report
+    QDate version;            // the data's date, when the source gives one
+    bool oneLanguage = false; // both languages filled from one language's names
+    QStringList notes;        // entries left out as unreadable, one line each
+};
+
+// Sources larger than this are refused: the real ones are far smaller.
+inline constexpr qint64 MaxSourceBytes = qint64(256) << 20;
+
+// The operators the sources name. Buses (and green minibuses) can be
+// imported; ferries and rail cannot.
+bool isImportableOperator(const QString &name);
+QStringList defaultOperators(); // kmb, ctb, nlb, lrtfeeder
+
+// Reads a route list (routeFareList.json): its routeList's entries. Why
+// not, in error, when the bytes are not such a list.
+RouteSource readRouteList(QByteArrayView bytes, QString *error);
+
+// Whether the bytes look like a route list (a JSON object).
+bool looksLikeRouteList(QByteArrayView bytes);
