@@ -2,7 +2,10 @@
 
 #include "data/fontfit.h"
 #include "data/lv3reader.h"
+#include "data/routerecords.h"
+#include "data/routesource.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,6 +23,10 @@ QString *valueField(EditorCommand &command, const QString &option)
         return &command.out;
     if (option == u"--title")
         return &command.title;
+    if (option == u"--operator")
+        return &command.operators;
+    if (option == u"--case")
+        return &command.englishCase;
     return nullptr;
 }
 
@@ -58,6 +65,9 @@ EditorCommand parseEditorCommand(const QStringList &args)
         } else if (arg == u"--fit") {
             command.fit = true;
             importOnly = true;
+        } else if (arg == u"--variants") {
+            command.variants = true;
+            importOnly = true;
         } else if (QString *field = valueField(command, arg)) {
             if (i + 1 >= args.size())
                 return failed(QStringLiteral("%1 needs a value").arg(arg));
@@ -78,8 +88,8 @@ EditorCommand parseEditorCommand(const QStringList &args)
     if (check && import)
         return failed(QStringLiteral("--check and --import cannot be used together"));
     if (importOnly && !import)
-        return failed(QStringLiteral("--columns, --out, --title, --no-header and --fit go with "
-                                     "--import"));
+        return failed(QStringLiteral("--columns, --out, --title, --no-header, --fit, --operator, "
+                                     "--case and --variants go with --import"));
     if (check) {
         if (plain.isEmpty())
             return failed(QStringLiteral("--check needs at least one file"));
@@ -88,15 +98,23 @@ EditorCommand parseEditorCommand(const QStringList &args)
         return command;
     }
     if (import) {
-        if (!plain.isEmpty())
-            return failed(QStringLiteral("unexpected argument %1").arg(plain.first()));
-        if (command.columns.isEmpty())
-            return failed(QStringLiteral("--import needs --columns"));
+        if (plain.size() > 1)
+            return failed(QStringLiteral("unexpected argument %1").arg(plain[1]));
+        command.moreSources = plain;
         if (command.out.isEmpty())
             return failed(QStringLiteral("--import needs --out"));
         QString error;
-        if (!parseColumnList(command.columns, &error))
+        if (!command.columns.isEmpty() && !parseColumnList(command.columns, &error))
             return failed(QStringLiteral("--columns: %1").arg(error));
+        if (!command.englishCase.isEmpty() && command.englishCase != u"keep" &&
+            command.englishCase != u"title")
+            return failed(
+                QStringLiteral("--case must be keep or title, not %1").arg(command.englishCase));
+        if (!command.operators.isEmpty()) {
+            if (const QString why = badOperators(command.operators.split(u',', Qt::SkipEmptyParts));
+                !why.isEmpty())
+                return failed(QStringLiteral("--operator: %1").arg(why));
+        }
         command.action = EditorCommand::Action::Import;
         return command;
     }
@@ -113,6 +131,9 @@ QString editorUsage()
         "       editor --check FILE.lv3...\n"
         "       editor --import TABLE --columns LIST --out FILE.lv3 [--no-header] [--title T] "
         "[--fit]\n"
+        "       editor --import ROUTELIST.json --out FILE.lv3 [--operator LIST] [--case "
+        "keep|title]\n"
+        "              [--variants] [--title T] [--fit]\n"
         "\n"
         "Edits the route data sets of the Lumivane sign simulator.\n"
         "\n"
@@ -120,7 +141,13 @@ QString editorUsage()
         "  --check FILE...     prints what will go wrong on the sign, one finding a line\n"
         "                      (FILE:LINE: error|warning: TEXT); exits 1 when there is an\n"
         "                      error, 2 when a file cannot be read, 0 otherwise\n"
-        "  --import TABLE      makes an LV3 file of a tab- or comma-separated UTF-8 table\n"
+        "  --import SOURCE     makes an LV3 file of a tab- or comma-separated UTF-8 table,\n"
+        "                      or of a route list (routeFareList.json), found from its\n"
+        "                      content\n"
+        "  --operator LIST     a route list's operators, first first when two share a\n"
+        "                      route number (default kmb,ctb,nlb,lrtfeeder; also gmb)\n"
+        "  --case keep|title   English as the source writes it (default) or in title case\n"
+        "  --variants          special services too, each with a code of its own\n"
         "  --columns LIST      for each column of the table, in order, the field it fills:\n"
         "                      code, cx, cy, ex, ey, route, skip, or two joined by \"+\"\n"
         "  --out FILE.lv3      the file to write (Big5-HKSCS, CR LF)\n"
@@ -171,6 +198,90 @@ int runCheck(const QStringList &files, const TextWidth &width, QString *out, QSt
     return status;
 }
 
+namespace {
+
+// Writes the document, fitted if asked; false (with why on err) when it
+// cannot be written.
+bool writeImported(const EditorCommand &command, Lv3Document &document, const TextWidth &width,
+                   QString *err)
+{
+    if (command.fit) {
+        const FitReport report = fitDocument(document, width);
+        for (const Finding &note : report.notes)
+            *err += formatFinding(command.out, note) + u'\n';
+    }
+    QSaveFile out(command.out);
+    const QByteArray bytes = serializeLv3Document(document);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        *err +=
+            QStringLiteral("editor: %1: cannot write: %2\n").arg(command.out, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Big5-HKSCS problems of imported rows, one line each.
+void reportProblems(const QString &source, const QList<ImportProblem> &problems, QString *err)
+{
+    for (const ImportProblem &problem : problems) {
+        if (problem.line == 0) {
+            *err += QStringLiteral("editor: --title: Big5-HKSCS cannot hold \"%1\"; the title is "
+                                   "left empty\n")
+                        .arg(problem.character);
+        } else {
+            *err += QStringLiteral("%1:%2: row left out: Big5-HKSCS cannot hold \"%3\" (U+%4)\n")
+                        .arg(source)
+                        .arg(problem.line)
+                        .arg(problem.character)
+                        .arg(problem.character.toUcs4().value(0), 4, 16, QLatin1Char('0'));
+        }
+    }
+}
+
+int runRouteListImport(const EditorCommand &command, const QByteArray &bytes,
+                       const TextWidth &width, QString *err)
+{
+    if (!command.moreSources.isEmpty()) {
+        *err += QStringLiteral("editor: a route list is imported alone, not with %1\n")
+                    .arg(command.moreSources.first());
+        return 2;
+    }
+    QString error;
+    RouteSource source = readRouteList(bytes, &error);
+    if (!error.isEmpty()) {
+        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, error);
+        return 2;
+    }
+    const QFileInfo info(command.table);
+    source.name = info.fileName();
+    source.version = info.lastModified().date();
+    RouteImportOptions options;
+    if (!command.operators.isEmpty())
+        options.operators = command.operators.split(u',', Qt::SkipEmptyParts);
+    options.englishCase = command.englishCase == u"title" ? EnglishCase::Title : EnglishCase::Keep;
+    options.variants = command.variants;
+    options.title = command.title;
+    const RouteImport routes = routeRecords(source, options);
+    for (const QString &note : source.notes)
+        *err += QStringLiteral("%1: %2\n").arg(command.table, note);
+    for (const QString &line : routes.report)
+        *err += QStringLiteral("%1: %2\n").arg(command.table, line);
+
+    ImportOptions table;
+    table.columns = *parseColumnList(QStringLiteral("code,cx,cy,ex,ey,route"), nullptr);
+    table.header = false;
+    table.title = routes.header.value(0);
+    ImportResult result = importTable(routes.rows, table);
+    reportProblems(command.table, result.problems, err);
+    for (int line = 1; line < 4; ++line)
+        result.document.header[size_t(line)].text = routes.header.value(line);
+    if (!writeImported(command, result.document, width, err))
+        return 2;
+    return routes.leftOut == 0 && result.problems.isEmpty() && source.notes.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
 int runImport(const EditorCommand &command, const TextWidth &width, QString *err)
 {
     QFile table(command.table);
@@ -181,13 +292,36 @@ int runImport(const EditorCommand &command, const TextWidth &width, QString *err
                                                                      : table.errorString());
         return 2;
     }
-    if (table.size() > MaxLv3Bytes) {
+    if (table.size() > MaxSourceBytes) {
+        *err += QStringLiteral("editor: %1: larger than %2 MiB\n")
+                    .arg(command.table)
+                    .arg(MaxSourceBytes >> 20);
+        return 2;
+    }
+    const QByteArray bytes = table.read(MaxSourceBytes + 1);
+    if (bytes.startsWith("PK\x03\x04")) {
+        *err += QStringLiteral("editor: %1: a zip file (a GTFS feed?): not yet imported; "
+                               "import a route list or a table\n")
+                    .arg(command.table);
+        return 2;
+    }
+    if (looksLikeRouteList(bytes))
+        return runRouteListImport(command, bytes, width, err);
+    if (!command.moreSources.isEmpty()) {
+        *err += QStringLiteral("editor: unexpected argument %1\n").arg(command.moreSources.first());
+        return 2;
+    }
+    if (command.columns.isEmpty()) {
+        *err += QStringLiteral("editor: %1: a table needs --columns\n").arg(command.table);
+        return 2;
+    }
+    if (bytes.size() > MaxLv3Bytes) {
         *err += QStringLiteral("editor: %1: larger than %2 MiB\n")
                     .arg(command.table)
                     .arg(MaxLv3Bytes >> 20);
         return 2;
     }
-    const std::optional<QString> text = decodeTableText(table.readAll());
+    const std::optional<QString> text = decodeTableText(bytes);
     if (!text) {
         *err += QStringLiteral("editor: %1: not UTF-8 text\n").arg(command.table);
         return 2;
@@ -197,30 +331,8 @@ int runImport(const EditorCommand &command, const TextWidth &width, QString *err
     options.header = command.header;
     options.title = command.title;
     ImportResult result = importTable(parseTable(*text), options);
-    for (const ImportProblem &problem : result.problems) {
-        if (problem.line == 0) {
-            *err += QStringLiteral("editor: --title: Big5-HKSCS cannot hold \"%1\"; the title is "
-                                   "left empty\n")
-                        .arg(problem.character);
-        } else {
-            *err += QStringLiteral("%1:%2: row left out: Big5-HKSCS cannot hold \"%3\" (U+%4)\n")
-                        .arg(command.table)
-                        .arg(problem.line)
-                        .arg(problem.character)
-                        .arg(problem.character.toUcs4().value(0), 4, 16, QLatin1Char('0'));
-        }
-    }
-    if (command.fit) {
-        const FitReport report = fitDocument(result.document, width);
-        for (const Finding &note : report.notes)
-            *err += formatFinding(command.out, note) + u'\n';
-    }
-    QSaveFile out(command.out);
-    const QByteArray bytes = serializeLv3Document(result.document);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *err +=
-            QStringLiteral("editor: %1: cannot write: %2\n").arg(command.out, out.errorString());
+    reportProblems(command.table, result.problems, err);
+    if (!writeImported(command, result.document, width, err))
         return 2;
-    }
     return result.problems.isEmpty() ? 0 : 1;
 }

@@ -23,8 +23,12 @@ struct EditorCommand
     Action action = Action::Window;
     QString file;
     QStringList files;
-    QString table;
+    QString table;           // the source to import (a table, a route list)
+    QStringList moreSources; // a second source, after the first
     QString columns;
+    QString operators;   // --operator: empty for the default list
+    QString englishCase; // --case: keep or title
+    bool variants = false;
     QString out;
     bool header = true;
     QString title;
@@ -40,9 +44,11 @@ QString editorUsage();
 // 0 otherwise.
 int runCheck(const QStringList &files, const TextWidth &width, QString *out, QString *err);
 
-// --import: the table written as an LV3 file. Rows left out and records the
-// fitting left alone are reported on err. 2 when nothing could be written
-// (or the command is wrong), 1 when rows were left out, 0 otherwise.
+// --import: the source written as an LV3 file, its format found from its
+// content: a route list (JSON) or a table. Rows, routes and directions left
+// out, repairs and records the fitting left alone are reported on err. 2
+// when nothing could be written (or the command is wrong), 1 when rows,
+// routes or directions were left out, 0 otherwise.
 int runImport(const EditorCommand &command, const TextWidth &width, QString *err);
 
 // Reads an LV3 file for editing; an empty text, or why it cannot be read.

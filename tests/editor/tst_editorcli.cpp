@@ -58,6 +58,24 @@ const QString Header = QStringLiteral("路線\r\n作者\r\n版權\r\n1.0\r\n");
 
 } // namespace
 
+// A route list with a KMB route both ways, a CTB route of the same number
+// and a KMB special service.
+const char RouteListJson[] =
+    "{\"routeList\": {\n"
+    "\"1+1+A+B\": {\"route\": \"1\", \"co\": [\"kmb\"], \"bound\": {\"kmb\": \"O\"}, "
+    "\"serviceType\": \"1\", \"orig\": {\"en\": \"CHUK YUEN ESTATE\", \"zh\": \"竹園邨\"}, "
+    "\"dest\": {\"en\": \"STAR FERRY\", \"zh\": \"尖沙咀碼頭\"}},\n"
+    "\"1+1+B+A\": {\"route\": \"1\", \"co\": [\"kmb\"], \"bound\": {\"kmb\": \"I\"}, "
+    "\"serviceType\": \"1\", \"orig\": {\"en\": \"STAR FERRY\", \"zh\": \"尖沙咀碼頭\"}, \"dest\": "
+    "{\"en\": \"CHUK YUEN ESTATE\", \"zh\": \"竹園邨\"}},\n"
+    "\"1+1+C+D\": {\"route\": \"1\", \"co\": [\"ctb\"], \"bound\": {\"ctb\": \"O\"}, "
+    "\"serviceType\": 1, \"orig\": {\"en\": \"Happy Valley (Upper)\", \"zh\": \"跑馬地 (上)\"}, "
+    "\"dest\": {\"en\": \"Central\", \"zh\": \"中環\"}},\n"
+    "\"1+2+A+C\": {\"route\": \"1\", \"co\": [\"kmb\"], \"bound\": {\"kmb\": \"O\"}, "
+    "\"serviceType\": \"2\", \"orig\": {\"en\": \"CHUK YUEN ESTATE\", \"zh\": \"竹園邨\"}, "
+    "\"dest\": {\"en\": \"KING'S PARK\", \"zh\": \"京士柏\"}}\n"
+    "}}\n";
+
 class tst_EditorCli : public QObject
 {
     Q_OBJECT
@@ -196,6 +214,42 @@ private Q_SLOTS:
             run({"--import", table, "--columns", "code,skip,skip", "--out", out, "--no-header"});
         QCOMPARE(noHeader.status, 0);
         QVERIFY(fromBig5(read(out)).contains(QStringLiteral("\r\nroute||||||\r\n290X|")));
+    }
+
+    // A route list (JSON) imported: one record per route, the report on
+    // stderr, a set that checks clean once fitted and that the simulator
+    // draws, both destinations.
+    void importRouteList()
+    {
+        const QString json = file(QStringLiteral("routeFareList.json"), RouteListJson);
+        const QString out = dir.filePath(QStringLiteral("routes.lv3"));
+        const Run result =
+            run({"--import", json, "--out", out, "--case", "title", "--variants", "--fit"});
+        QCOMPARE(result.status, 1); // CTB's route 1 left out
+        QVERIFY2(result.err.contains("left out: code 1 is taken by kmb"), qPrintable(result.err));
+        QVERIFY(result.err.contains("kmb: 2 routes imported, 0 left out"));
+        QVERIFY(result.err.contains("ctb: 0 routes imported, 1 left out"));
+        const QStringList lines = fromBig5(read(out)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(0), QStringLiteral("KMB, CTB, NLB, LRTFEEDER routes"));
+        QCOMPARE(lines.value(2), QStringLiteral("Source: routeFareList.json"));
+        QCOMPARE(lines.value(4),
+                 QStringLiteral("1|尖沙咀碼頭|竹園邨|Star Ferry|Chuk Yuen Estate|1|"));
+        QVERIFY2(lines.value(5).startsWith(QStringLiteral("1S2|京士柏|京士柏|King's Park|")),
+                 qPrintable(lines.value(5)));
+
+        const Run check = run({"--check", out});
+        QVERIFY2(!check.out.contains("error"), qPrintable(check.out));
+        QVERIFY2(!check.out.contains("wide"), qPrintable(check.out));
+        for (const QString code : {"1", "1Z", "1S2"}) {
+            QProcess simulator;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+            simulator.setProcessEnvironment(environment);
+            simulator.start(LUMIVANE_BINARY, {"--render", code, "--file", out, "--out",
+                                              dir.filePath(code + QStringLiteral(".png"))});
+            QVERIFY(simulator.waitForFinished(60000));
+            QCOMPARE(simulator.exitCode(), 0);
+        }
     }
 
     void importFailures_data()
