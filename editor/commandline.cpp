@@ -1,6 +1,7 @@
 #include "editor/commandline.h"
 
 #include "data/fontfit.h"
+#include "data/gtfsfeed.h"
 #include "data/lv3reader.h"
 #include "data/routerecords.h"
 #include "data/routesource.h"
@@ -131,9 +132,10 @@ QString editorUsage()
         "       editor --check FILE.lv3...\n"
         "       editor --import TABLE --columns LIST --out FILE.lv3 [--no-header] [--title T] "
         "[--fit]\n"
-        "       editor --import ROUTELIST.json --out FILE.lv3 [--operator LIST] [--case "
-        "keep|title]\n"
-        "              [--variants] [--title T] [--fit]\n"
+        "       editor --import ROUTELIST.json|GTFS.zip [GTFS2.zip] --out FILE.lv3 [--operator "
+        "LIST]\n"
+        "              [--case keep|title]"
+        " [--variants] [--title T] [--fit]\n"
         "\n"
         "Edits the route data sets of the Lumivane sign simulator.\n"
         "\n"
@@ -142,8 +144,9 @@ QString editorUsage()
         "                      (FILE:LINE: error|warning: TEXT); exits 1 when there is an\n"
         "                      error, 2 when a file cannot be read, 0 otherwise\n"
         "  --import SOURCE     makes an LV3 file of a tab- or comma-separated UTF-8 table,\n"
-        "                      or of a route list (routeFareList.json), found from its\n"
-        "                      content\n"
+        "                      a route list (routeFareList.json) or a GTFS feed (a zip;\n"
+        "                      a second one after it: the other language), found from\n"
+        "                      its content\n"
         "  --operator LIST     a route list's operators, first first when two share a\n"
         "                      route number (default kmb,ctb,nlb,lrtfeeder; also gmb)\n"
         "  --case keep|title   English as the source writes it (default) or in title case\n"
@@ -238,23 +241,10 @@ void reportProblems(const QString &source, const QList<ImportProblem> &problems,
     }
 }
 
-int runRouteListImport(const EditorCommand &command, const QByteArray &bytes,
-                       const TextWidth &width, QString *err)
+// Route directions of a route list or a feed written as sign records.
+int runRouteImport(const EditorCommand &command, RouteSource source, const TextWidth &width,
+                   QString *err)
 {
-    if (!command.moreSources.isEmpty()) {
-        *err += QStringLiteral("editor: a route list is imported alone, not with %1\n")
-                    .arg(command.moreSources.first());
-        return 2;
-    }
-    QString error;
-    RouteSource source = readRouteList(bytes, &error);
-    if (!error.isEmpty()) {
-        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, error);
-        return 2;
-    }
-    const QFileInfo info(command.table);
-    source.name = info.fileName();
-    source.version = info.lastModified().date();
     RouteImportOptions options;
     if (!command.operators.isEmpty())
         options.operators = command.operators.split(u',', Qt::SkipEmptyParts);
@@ -277,7 +267,48 @@ int runRouteListImport(const EditorCommand &command, const QByteArray &bytes,
         result.document.header[size_t(line)].text = routes.header.value(line);
     if (!writeImported(command, result.document, width, err))
         return 2;
-    return routes.leftOut == 0 && result.problems.isEmpty() && source.notes.isEmpty() ? 0 : 1;
+    const bool oneFeedNote = source.oneLanguage && source.notes.size() == 1;
+    return routes.leftOut == 0 && result.problems.isEmpty() &&
+                   (source.notes.isEmpty() || oneFeedNote)
+               ? 0
+               : 1;
+}
+
+int runRouteListImport(const EditorCommand &command, const QByteArray &bytes,
+                       const TextWidth &width, QString *err)
+{
+    if (!command.moreSources.isEmpty()) {
+        *err += QStringLiteral("editor: a route list is imported alone, not with %1\n")
+                    .arg(command.moreSources.first());
+        return 2;
+    }
+    QString error;
+    RouteSource source = readRouteList(bytes, &error);
+    if (!error.isEmpty()) {
+        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, error);
+        return 2;
+    }
+    const QFileInfo info(command.table);
+    source.name = info.fileName();
+    source.version = info.lastModified().date();
+    return runRouteImport(command, std::move(source), width, err);
+}
+
+// One GTFS feed, or a pair in Chinese and English.
+int runFeedImport(const EditorCommand &command, const TextWidth &width, QString *err)
+{
+    QString error;
+    RouteSource source = command.moreSources.isEmpty()
+                             ? readGtfsFeed(command.table, &error)
+                             : readGtfsPair(command.table, command.moreSources.first(), &error);
+    if (!error.isEmpty()) {
+        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, error);
+        return 2;
+    }
+    // The data's date from the feed, else the file's.
+    if (!source.version.isValid())
+        source.version = QFileInfo(command.table).lastModified().date();
+    return runRouteImport(command, std::move(source), width, err);
 }
 
 } // namespace
@@ -299,12 +330,8 @@ int runImport(const EditorCommand &command, const TextWidth &width, QString *err
         return 2;
     }
     const QByteArray bytes = table.read(MaxSourceBytes + 1);
-    if (bytes.startsWith("PK\x03\x04")) {
-        *err += QStringLiteral("editor: %1: a zip file (a GTFS feed?): not yet imported; "
-                               "import a route list or a table\n")
-                    .arg(command.table);
-        return 2;
-    }
+    if (looksLikeZip(bytes))
+        return runFeedImport(command, width, err);
     if (looksLikeRouteList(bytes))
         return runRouteListImport(command, bytes, width, err);
     if (!command.moreSources.isEmpty()) {

@@ -9,6 +9,8 @@ packages=(
   # animated GIF and WebP export; MP4 export runs the ffmpeg program,
   # whose ffprobe the tests read the videos with
   libgif-dev libwebp-dev ffmpeg
+  # reading GTFS feeds (zip files) for the route import
+  libzip-dev
   # the optional sounds (key beeps, the flip-dot clatter)
   qt6-multimedia-dev
   # fonts the signs and controller use at run time

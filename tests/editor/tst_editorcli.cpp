@@ -266,6 +266,14 @@ private Q_SLOTS:
                                          << "folder";
         QTest::newRow("out in a missing folder") << "ok.csv"
                                                  << "no/such/out.lv3";
+        QTest::newRow("route list cut short") << "cut.json"
+                                              << "out.lv3";
+        QTest::newRow("JSON that is no route list") << "other.json"
+                                                    << "out.lv3";
+        QTest::newRow("source over the size cap") << "huge.json"
+                                                  << "out.lv3";
+        QTest::newRow("zip that is no feed") << "broken.zip"
+                                             << "out.lv3";
     }
 
     void importFailures()
@@ -275,6 +283,13 @@ private Q_SLOTS:
         QDir(dir.path()).mkpath(QStringLiteral("folder"));
         file(QStringLiteral("big5.csv"), big5(QStringLiteral("1,中環\n")));
         file(QStringLiteral("ok.csv"), QByteArray("1,a\n"));
+        file(QStringLiteral("cut.json"), QByteArray(RouteListJson).left(200));
+        file(QStringLiteral("other.json"), QByteArray("{\"holidays\": []}"));
+        file(QStringLiteral("broken.zip"), QByteArray("PK\x03\x04 not really a zip", 25));
+        // Sparse: larger than any source may be, without the disk space.
+        QFile huge(dir.filePath(QStringLiteral("huge.json")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(256) << 20) + 1));
+        huge.close();
         QFile::remove(dir.filePath(QStringLiteral("out.lv3")));
         const Run result = run({"--import", dir.filePath(table), "--columns", "code,cx", "--out",
                                 dir.filePath(out), "--no-header"});

@@ -1,0 +1,186 @@
+// GTFS feeds read into route directions: bounds from the trip_id's second
+// part or from direction_id and trip_headsign, circular routes' markers
+// taken off, joint agencies, a Chinese and an English feed joined in either
+// order, the feed's date, and bad feeds refused with a reason.
+#include "data/gtfsfeed.h"
+#include "data/routerecords.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+namespace {
+
+// Writes a zip of the given members (name, text).
+bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &members)
+{
+    int code = 0;
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        return false;
+    QList<QByteArray> kept; // alive until the archive is written
+    for (const auto &[name, text] : members) {
+        kept << text;
+        zip_source_t *source = zip_source_buffer(archive, kept.last().constData(),
+                                                 zip_uint64_t(kept.last().size()), 0);
+        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, 0) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+const QByteArray Agencies = "agency_id,agency_name,agency_url,agency_timezone\n"
+                            "KMB,Kowloon Motor Bus,https://example.org,Asia/Hong_Kong\n";
+
+// Route lines ("id,agency,number,long name") and trip ids, as a feed.
+QList<QPair<QString, QByteArray>> feed(const QByteArray &routes, const QByteArray &trips)
+{
+    return {
+        {"agency.txt", Agencies},
+        {"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\n" + routes},
+        {"trips.txt", trips},
+        {"feed_info.txt", "feed_publisher_name,feed_publisher_url,feed_lang,feed_start_date\n"
+                          "TD,https://example.org,en,20261101\n"}};
+}
+
+QStringList recordLines(const RouteSource &source)
+{
+    QStringList lines;
+    for (const TableRow &row : routeRecords(source, {}).rows)
+        lines << row.fields.join(u'|');
+    return lines;
+}
+
+} // namespace
+
+class tst_GtfsFeed : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void oneFeed_data()
+    {
+        QTest::addColumn<QByteArray>("routes");
+        QTest::addColumn<QByteArray>("trips");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("bounds from trip ids: bound 2 runs back")
+            << QByteArray("1001,KMB,1,CHUK YUEN ESTATE - STAR FERRY,3\n")
+            << QByteArray("route_id,service_id,trip_id\n"
+                          "1001,1,1001-1-1-0600\n"
+                          "1001,1,1001-2-1-0600\n"
+                          "1001,1,1001-1-1-0620\n")
+            << QStringList{"1|STAR FERRY|CHUK YUEN ESTATE|STAR FERRY|CHUK YUEN ESTATE|1"};
+        QTest::newRow("circular marker taken off")
+            << QByteArray("2002,KMB,11,TAI O - TAI O (CIRCULAR),3\n")
+            << QByteArray("route_id,service_id,trip_id\n2002,1,2002-1-1-0600\n")
+            << QStringList{"11|TAI O|TAI O|TAI O|TAI O|11"};
+        QTest::newRow("direction_id and headsign")
+            << QByteArray("3003,KMB,5,ANYWHERE - SOMEWHERE,3\n")
+            << QByteArray("route_id,service_id,trip_id,trip_headsign,direction_id\n"
+                          "3003,1,t1,Harbour Front,0\n"
+                          "3003,1,t2,Hill Top,1\n")
+            << QStringList{"5|Harbour Front|Hill Top|Harbour Front|Hill Top|5"};
+        QTest::newRow("joint agency, one operator named")
+            << QByteArray("4004,KMB+CTB,101,KWUN TONG - KENNEDY TOWN,3\n")
+            << QByteArray("route_id,service_id,trip_id\n4004,1,4004-1-1-0600\n")
+            << QStringList{"101|KENNEDY TOWN|KENNEDY TOWN|KENNEDY TOWN|KENNEDY TOWN|101"};
+        QTest::newRow("ferries left out")
+            << QByteArray("5005,FERRY,F1,CENTRAL - CHEUNG CHAU,4\n"
+                          "5006,NLB,3M,MUI WO - TUNG CHUNG,3\n")
+            << QByteArray("route_id,service_id,trip_id\n")
+            << QStringList{"3M|TUNG CHUNG|TUNG CHUNG|TUNG CHUNG|TUNG CHUNG|3M"};
+    }
+    void oneFeed()
+    {
+        QFETCH(QByteArray, routes);
+        QFETCH(QByteArray, trips);
+        QFETCH(QStringList, records);
+        const QString path = dir.filePath("feed.zip");
+        QVERIFY(writeZip(path, feed(routes, trips)));
+        QString error;
+        const RouteSource source = readGtfsFeed(path, &error);
+        QCOMPARE(error, QString());
+        QCOMPARE(recordLines(source), records);
+        QCOMPARE(source.version, QDate(2026, 11, 1));
+        QVERIFY(source.oneLanguage);
+        QVERIFY(source.notes.join(u'\n').contains("both languages"));
+    }
+
+    // A Chinese and an English feed, in either order, joined by route_id.
+    void pairInEitherOrder()
+    {
+        const QString zh = dir.filePath("zh.zip"), en = dir.filePath("en.zip");
+        const QByteArray trips("route_id,service_id,trip_id\n7,1,7-1-1-0600\n7,1,7-2-1-0600\n");
+        QVERIFY(writeZip(zh, feed("7,KMB,1,竹園邨 - 尖沙咀碼頭,3\n", trips)));
+        QVERIFY(writeZip(en, feed("7,KMB,1,CHUK YUEN ESTATE - STAR FERRY,3\n", trips)));
+        for (const auto &[first, second] : {QPair(zh, en), QPair(en, zh)}) {
+            QString error;
+            const RouteSource source = readGtfsPair(first, second, &error);
+            QCOMPARE(error, QString());
+            QVERIFY(!source.oneLanguage);
+            QCOMPARE(recordLines(source),
+                     QStringList{"1|尖沙咀碼頭|竹園邨|STAR FERRY|CHUK YUEN ESTATE|1"});
+        }
+        // Feeds of other routes do not join.
+        const QString other = dir.filePath("other.zip");
+        QVERIFY(writeZip(other, feed("99,KMB,2,CHEUNG SHA WAN - SO UK,3\n",
+                                     "route_id,service_id,trip_id\n99,1,99-1-1-0600\n")));
+        QString error;
+        readGtfsPair(zh, other, &error);
+        QVERIFY2(error.contains("do not match"), qPrintable(error));
+        readGtfsPair(en, en, &error);
+        QVERIFY2(error.contains("both feeds are in English"), qPrintable(error));
+    }
+
+    // Bad feeds: a clear reason, nothing read.
+    void badFeeds()
+    {
+        QString error;
+        const QString none = dir.filePath("none.zip");
+        QVERIFY(writeZip(none, {{"agency.txt", Agencies}}));
+        QVERIFY(readGtfsFeed(none, &error).directions.isEmpty());
+        QVERIFY2(error.contains("routes.txt"), qPrintable(error));
+
+        // A member that decompresses past the cap, whatever the zip says.
+        const QString bomb = dir.filePath("bomb.zip");
+        QVERIFY(writeZip(bomb, feed("1,KMB,1,A - B,3\n",
+                                    "route_id,service_id,trip_id\n" + QByteArray(3 << 20, ' '))));
+        error.clear();
+        QVERIFY(readGtfsFeed(bomb, &error, 1 << 20).directions.isEmpty());
+        QVERIFY2(error.contains("more than 1 MiB"), qPrintable(error));
+
+        const QString text = dir.filePath("text.zip");
+        QFile plain(text);
+        QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("route_id\n1\n") > 0);
+        plain.close();
+        error.clear();
+        readGtfsFeed(text, &error);
+        QVERIFY2(error.contains("not a zip"), qPrintable(error));
+
+        // A zip cut short.
+        const QString whole = dir.filePath("whole.zip"), cut = dir.filePath("cut.zip");
+        QVERIFY(writeZip(whole, feed("1,KMB,1,A - B,3\n", "route_id,service_id,trip_id\n")));
+        QFile in(whole), out(cut);
+        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(in.read(in.size() / 2));
+        out.close();
+        error.clear();
+        QVERIFY(readGtfsFeed(cut, &error).directions.isEmpty());
+        QVERIFY2(!error.isEmpty(), "a truncated zip is refused");
+
+        error.clear();
+        readGtfsFeed(dir.filePath("missing.zip"), &error);
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_GtfsFeed)
+#include "tst_gtfsfeed.moc"
