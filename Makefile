@@ -39,7 +39,8 @@ sanitize: deps
 	  $(CTEST); status=$$?; $(SHOW_SKIPS); exit $$status
 
 # Bounded libFuzzer runs (clang) over the LV3 reader, the editor's documents,
-# checks and font fitting, the table import and the remote-control message
+# checks and font fitting, the table, route list and GTFS imports and the
+# remote-control message
 # parser, from the seed corpora kept in fuzz/; a crash, a hang or a leak
 # fails them.
 # One bounded run: $(call fuzz_run,TARGET,CORPUS) with seeds from fuzz/CORPUS.
@@ -52,11 +53,14 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
 	rm -rf $(FUZZ_DIR)/*_corpus
 	mkdir -p $(FUZZ_DIR)/lv3_fuzz_corpus $(FUZZ_DIR)/edit_fuzz_corpus \
-	  $(FUZZ_DIR)/import_fuzz_corpus $(FUZZ_DIR)/remote_fuzz_corpus
+	  $(FUZZ_DIR)/import_fuzz_corpus $(FUZZ_DIR)/remote_fuzz_corpus \
+	  $(FUZZ_DIR)/routelist_fuzz_corpus $(FUZZ_DIR)/gtfs_fuzz_corpus
 	$(call fuzz_run,lv3_fuzz,corpus)
 	$(call fuzz_run,edit_fuzz,corpus)
 	$(call fuzz_run,import_fuzz,import_corpus)
 	$(call fuzz_run,remote_fuzz,remote_corpus)
+	$(call fuzz_run,routelist_fuzz,routelist_corpus)
+	$(call fuzz_run,gtfs_fuzz,gtfs_corpus)
 
 # The Debian package, in build/.
 package: build
