@@ -21,11 +21,18 @@ struct MemberCloser
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
 
-// One CSV table of the feed: its rows as name → value.
+// One CSV table of the feed: its rows, and where each column is.
 struct Table
 {
-    QList<QHash<QString, QString>> rows;
+    QHash<QString, qsizetype> columns;
+    QList<QStringList> rows;
     bool present = false;
+
+    QString value(const QStringList &row, const QString &name) const
+    {
+        const qsizetype at = columns.value(name, -1);
+        return at >= 0 ? row.value(at).trimmed() : QString();
+    }
 };
 
 // Reads a member, refusing more than the cap however it is compressed: the
@@ -75,20 +82,18 @@ Table tableOf(const QByteArray &bytes, bool present)
     const std::optional<QString> text = decodeTableText(bytes);
     if (!text)
         return table;
-    const QList<TableRow> rows = parseDelimited(*text, u',');
+    QList<TableRow> rows = parseDelimited(*text, u',');
     if (rows.isEmpty())
         return table;
-    QStringList names;
-    for (const QString &name : rows.first().fields)
-        names << name.trimmed();
+    const QStringList &names = rows.first().fields;
+    for (qsizetype c = 0; c < names.size(); ++c)
+        table.columns.insert(names[c].trimmed(), c);
+    table.rows.reserve(rows.size() - 1);
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList &fields = rows[r].fields;
+        QStringList &fields = rows[r].fields;
         if (fields.size() == 1 && fields.first().isEmpty())
             continue;
-        QHash<QString, QString> row;
-        for (qsizetype c = 0; c < names.size() && c < fields.size(); ++c)
-            row.insert(names[c], fields[c].trimmed());
-        table.rows << row;
+        table.rows << std::move(fields);
     }
     return table;
 }
@@ -207,27 +212,30 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
         return feed;
     }
     if (!info->rows.isEmpty()) {
-        const QHash<QString, QString> &row = info->rows.first();
-        const QString date = row.value("feed_start_date", row.value("feed_version"));
+        const QStringList &row = info->rows.first();
+        QString date = info->value(row, "feed_start_date");
+        if (date.isEmpty())
+            date = info->value(row, "feed_version");
         feed.source.version = QDate::fromString(date.left(8), QStringLiteral("yyyyMMdd"));
     }
-    if (!agencies->rows.isEmpty())
-        feed.source.name = agencies->rows.first().value("agency_name", feed.source.name);
+    if (!agencies->rows.isEmpty() &&
+        !agencies->value(agencies->rows.first(), "agency_name").isEmpty())
+        feed.source.name = agencies->value(agencies->rows.first(), "agency_name");
 
     // Each route's bounds from its trips: 'O' or 'I', and a headsign.
     QHash<QString, QList<QPair<QChar, QString>>> bounds;
-    for (const QHash<QString, QString> &trip : trips->rows) {
-        const QString route = trip.value("route_id");
+    for (const QStringList &trip : trips->rows) {
+        const QString route = trips->value(trip, "route_id");
         QChar bound;
-        const QString direction = trip.value("direction_id");
+        const QString direction = trips->value(trip, "direction_id");
         if (!direction.isEmpty()) {
             bound = direction == u"1" ? u'I' : u'O';
         } else {
-            const QStringList parts = trip.value("trip_id").split(u'-');
+            const QStringList parts = trips->value(trip, "trip_id").split(u'-');
             bound = parts.value(1) == u"2" ? u'I' : u'O';
         }
         QList<QPair<QChar, QString>> &known = bounds[route];
-        const QString headsign = trip.value("trip_headsign");
+        const QString headsign = trips->value(trip, "trip_headsign");
         bool seen = false;
         for (const auto &[b, h] : known)
             seen = seen || b == bound;
@@ -238,11 +246,11 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
     // A route number run again by the same operators is a special service.
     QHash<QString, int> services;
     int chinese = 0;
-    for (const QHash<QString, QString> &row : routes->rows) {
-        const QString id = row.value("route_id");
-        const QString number = row.value("route_short_name");
-        const QStringList operators = operatorsOf(row.value("agency_id"));
-        const Ends ends = endsOf(row.value("route_long_name"));
+    for (const QStringList &row : routes->rows) {
+        const QString id = routes->value(row, "route_id");
+        const QString number = routes->value(row, "route_short_name");
+        const QStringList operators = operatorsOf(routes->value(row, "agency_id"));
+        const Ends ends = endsOf(routes->value(row, "route_long_name"));
         if (id.isEmpty() || number.isEmpty() || ends.destination.isEmpty()) {
             feed.source.notes << QStringLiteral("routes.txt route %1: left out: no number or "
                                                 "name")
