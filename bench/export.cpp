@@ -5,6 +5,7 @@
 // export (ffmpeg, a program of its own, is not counted).
 //
 //   bench_export [repeats]   (default 5; the large cases run once)
+#include "bench/peakmemory.h"
 #include "data/routetable.h"
 #include "data/signpicture.h"
 #include "signs/mp4writer.h"
@@ -22,30 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-// The peak resident memory, reset to the current use (Linux).
-void resetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double peakMemoryMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return -1;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 // and English), as editor --import does it, short of writing the file.
 //
 //   bench_import [repeats]   (default 3)
+#include "bench/peakmemory.h"
 #include "data/gtfsfeed.h"
 #include "data/routerecords.h"
 #include "data/routesource.h"
@@ -24,25 +25,6 @@
 #include <vector>
 
 namespace {
-
-double peakMemoryMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return -1;
-}
-
-void resetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 const char *const Operators[] = {"kmb", "ctb", "nlb", "gmb", "lrtfeeder", "sunferry"};
 
