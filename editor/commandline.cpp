@@ -1,12 +1,9 @@
 #include "editor/commandline.h"
 
 #include "data/fontfit.h"
-#include "data/gtfsfeed.h"
 #include "data/lv3reader.h"
-#include "data/routerecords.h"
-#include "data/routesource.h"
+#include "data/routefile.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -241,99 +238,43 @@ void reportProblems(const QString &source, const QList<ImportProblem> &problems,
     }
 }
 
-// Route directions of a route list or a feed written as sign records.
-int runRouteImport(const EditorCommand &command, RouteSource source, const TextWidth &width,
-                   QString *err)
+// A route list or GTFS feeds written as sign records.
+int runRouteImport(const EditorCommand &command, const TextWidth &width, QString *err)
 {
+    QString error;
+    const RouteSource source =
+        readRouteSource(QStringList{command.table} + command.moreSources, &error);
+    if (!error.isEmpty()) {
+        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, error);
+        return 2;
+    }
     RouteImportOptions options;
     if (!command.operators.isEmpty())
         options.operators = command.operators.split(u',', Qt::SkipEmptyParts);
     options.englishCase = command.englishCase == u"title" ? EnglishCase::Title : EnglishCase::Keep;
     options.variants = command.variants;
     options.title = command.title;
-    const RouteImport routes = routeRecords(source, options);
-    for (const QString &note : source.notes)
-        *err += QStringLiteral("%1: %2\n").arg(command.table, note);
-    for (const QString &line : routes.report)
+    RouteDocument result = routeDocument(source, options);
+    for (const QString &line : result.report)
         *err += QStringLiteral("%1: %2\n").arg(command.table, line);
-
-    ImportOptions table;
-    table.columns = *parseColumnList(QStringLiteral("code,cx,cy,ex,ey,route"), nullptr);
-    table.header = false;
-    table.title = routes.header.value(0);
-    ImportResult result = importTable(routes.rows, table);
     reportProblems(command.table, result.problems, err);
-    for (int line = 1; line < 4; ++line)
-        result.document.header[size_t(line)].text = routes.header.value(line);
     if (!writeImported(command, result.document, width, err))
         return 2;
-    const bool oneFeedNote = source.oneLanguage && source.notes.size() == 1;
-    return routes.leftOut == 0 && result.problems.isEmpty() &&
-                   (source.notes.isEmpty() || oneFeedNote)
-               ? 0
-               : 1;
-}
-
-int runRouteListImport(const EditorCommand &command, const QByteArray &bytes,
-                       const TextWidth &width, QString *err)
-{
-    if (!command.moreSources.isEmpty()) {
-        *err += QStringLiteral("editor: a route list is imported alone, not with %1\n")
-                    .arg(command.moreSources.first());
-        return 2;
-    }
-    QString error;
-    RouteSource source = readRouteList(bytes, &error);
-    if (!error.isEmpty()) {
-        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, error);
-        return 2;
-    }
-    const QFileInfo info(command.table);
-    source.name = info.fileName();
-    source.version = info.lastModified().date();
-    return runRouteImport(command, std::move(source), width, err);
-}
-
-// One GTFS feed, or a pair in Chinese and English.
-int runFeedImport(const EditorCommand &command, const TextWidth &width, QString *err)
-{
-    QString error;
-    RouteSource source = command.moreSources.isEmpty()
-                             ? readGtfsFeed(command.table, &error)
-                             : readGtfsPair(command.table, command.moreSources.first(), &error);
-    if (!error.isEmpty()) {
-        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, error);
-        return 2;
-    }
-    // The data's date from the feed, else the file's.
-    if (!source.version.isValid())
-        source.version = QFileInfo(command.table).lastModified().date();
-    return runRouteImport(command, std::move(source), width, err);
+    return result.complete ? 0 : 1;
 }
 
 } // namespace
 
 int runImport(const EditorCommand &command, const TextWidth &width, QString *err)
 {
-    QFile table(command.table);
-    if (!QFileInfo(command.table).isFile() || !table.open(QIODevice::ReadOnly)) {
-        *err +=
-            QStringLiteral("editor: %1: cannot read: %2\n")
-                .arg(command.table, QFileInfo(command.table).isDir() ? QStringLiteral("not a file")
-                                                                     : table.errorString());
+    const SourceFile source = readSourceFile(command.table);
+    if (!source.error.isEmpty()) {
+        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, source.error);
         return 2;
     }
-    if (table.size() > MaxSourceBytes) {
-        *err += QStringLiteral("editor: %1: larger than %2 MiB\n")
-                    .arg(command.table)
-                    .arg(MaxSourceBytes >> 20);
-        return 2;
-    }
-    const QByteArray bytes = table.read(MaxSourceBytes + 1);
-    if (looksLikeZip(bytes))
-        return runFeedImport(command, width, err);
-    if (looksLikeRouteList(bytes))
-        return runRouteListImport(command, bytes, width, err);
+    if (source.kind != SourceKind::Table)
+        return runRouteImport(command, width, err);
+    const QByteArray &bytes = source.bytes;
     if (!command.moreSources.isEmpty()) {
         *err += QStringLiteral("editor: unexpected argument %1\n").arg(command.moreSources.first());
         return 2;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/routerecords.h"
+#include "data/routesource.h"
+#include "data/tableimport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Reading a file to import, whatever it holds, the same way for the
+// editor's command line and its window.
+
+enum class SourceKind
+{
+    Table,     // tab- or comma-separated text
+    RouteList, // routeFareList.json
+    GtfsFeed,  // a zip
+};
+
+struct SourceFile
+{
+    SourceKind kind = SourceKind::Table;
+    QByteArray bytes; // a table's or route list's; a feed is read from its path
+    QString error;    // why it cannot be read; empty when it can
+};
+
+// The file's bytes (no more than MaxSourceBytes) and its kind, found from
+// its content.
+SourceFile readSourceFile(const QString &path);
+
+// A route list, or one or two GTFS feeds, read into route directions; the
+// data's date is the feed's, else the first file's. Why not, in error.
+RouteSource readRouteSource(const QStringList &paths, QString *error);
+
+// The records of a route source as a new data set, with what was left out,
+// repaired and coded, one line each.
+struct RouteDocument
+{
+    Lv3Document document;
+    QStringList report;
+    QList<ImportProblem> problems; // rows Big5-HKSCS cannot hold
+    bool complete = true;          // every direction of the chosen operators became a record
+};
+RouteDocument routeDocument(const RouteSource &source, const RouteImportOptions &options);
