@@ -6,6 +6,7 @@
 #include "editor/clipboardtext.h"
 #include "editor/commandline.h"
 #include "editor/frmImport.h"
+#include "editor/frmRouteImport.h"
 #include "editor/signpreview.h"
 #include "signs/signexport.h"
 #include "signs/textwidth.h"
@@ -213,6 +214,12 @@ frmEditor::frmEditor(Settings &settings, QWidget *parent)
             return std::nullopt;
         return importTable(dialog.rows(), dialog.options());
     };
+    chooseRouteImport = [this]() -> std::optional<RouteDocument> {
+        frmRouteImport dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return routeDocument(dialog.source(), dialog.options());
+    };
     startProgram = [](const QString &program, const QStringList &arguments) {
         return QProcess::startDetached(program, arguments);
     };
@@ -277,12 +284,15 @@ void frmEditor::buildMenus()
                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     mnuFile->addSeparator();
     QAction *mnuImport = item(mnuFile, "mnuImport", QStringLiteral("匯入表格(&I)..."));
+    QAction *mnuImportRoutes =
+        item(mnuFile, "mnuImportRoutes", QStringLiteral("匯入路線資料(&R)..."));
     mnuFile->addSeparator();
     QAction *mnuExit = item(mnuFile, "mnuExit", QStringLiteral("結束(&X)"), {QKeySequence::Quit});
     connect(mnuOpen, &QAction::triggered, this, &frmEditor::openChosen);
     connect(mnuSave, &QAction::triggered, this, &frmEditor::save);
     connect(mnuSaveAs, &QAction::triggered, this, &frmEditor::saveAs);
     connect(mnuImport, &QAction::triggered, this, &frmEditor::importChosen);
+    connect(mnuImportRoutes, &QAction::triggered, this, &frmEditor::importRoutesChosen);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *mnuEdit = menu("mnuEdit", QStringLiteral("編輯(&E)"));
@@ -626,6 +636,30 @@ bool frmEditor::saveTo(const QString &target)
     updateTitle();
     statusBar()->showMessage(QStringLiteral("已儲存 %1").arg(QDir::toNativeSeparators(file)), 5000);
     return true;
+}
+
+void frmEditor::importRoutesChosen()
+{
+    if (!maybeSave())
+        return;
+    if (const std::optional<RouteDocument> result = chooseRouteImport())
+        showRouteImported(*result);
+}
+
+void frmEditor::showRouteImported(const RouteDocument &result)
+{
+    setDocument(result.document, QString(), true);
+    QString text = QStringLiteral("已匯入 %1 筆記錄。").arg(result.document.records.size());
+    QStringList lines = result.report;
+    for (const ImportProblem &problem : result.problems)
+        lines << QStringLiteral("第 %1 個記錄沒有匯入：Big5-HKSCS 沒有「%2」（%3）")
+                     .arg(problem.line)
+                     .arg(problem.character, codePoint(problem.character));
+    if (!lines.isEmpty())
+        text += QStringLiteral("\n\n") + lines.mid(0, 40).join(u'\n') +
+                (lines.size() > 40 ? QStringLiteral("\n⋯ 另有 %1 行").arg(lines.size() - 40)
+                                   : QString());
+    tell(result.complete ? QMessageBox::Information : QMessageBox::Warning, text);
 }
 
 void frmEditor::importChosen()

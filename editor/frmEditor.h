@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/lv3checks.h"
+#include "data/routefile.h"
 #include "data/tableimport.h"
 #include "editor/recordmodel.h"
 
@@ -44,6 +45,9 @@ public:
     // A table's records as a new document, not yet saved anywhere; the rows
     // left out are listed.
     void showImported(const ImportResult &result);
+    // A data set imported from real route data, shown unsaved, and its
+    // report.
+    void showRouteImported(const RouteDocument &result);
 
     // The edit actions, on the selected records.
     void copyRecords();
@@ -95,6 +99,8 @@ public:
     std::function<QString(bool save)> chooseFile;
     // The import dialog's result; nothing when it was cancelled.
     std::function<std::optional<ImportResult>()> chooseImport;
+    // The route data import dialog's result; nothing when it was cancelled.
+    std::function<std::optional<RouteDocument>()> chooseRouteImport;
     std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
 
 protected:
@@ -109,6 +115,7 @@ private:
     void setDocument(const Lv3Document &document, const QString &file, bool unsaved);
     void openChosen();
     void importChosen();
+    void importRoutesChosen();
     void selectRows(int first, int count);
     // A cell being edited in the table is written to the document, so that
     // what was typed there is saved, copied or shown too.

@@ -5,6 +5,7 @@
 #include "editor/checkpanel.h"
 #include "editor/frmEditor.h"
 #include "editor/frmImport.h"
+#include "editor/frmRouteImport.h"
 #include "editor/signpreview.h"
 #include "widgets/fonts.h"
 #include "widgets/settings.h"
@@ -527,6 +528,65 @@ private Q_SLOTS:
         for (ticks = 0; preview->isPlaying() && ticks < 10000; ++ticks)
             preview->onPlayTick();
         QCOMPARE(preview->frontImage(), discs);
+    }
+
+    // Real route data: the dialog shows what a route list holds and takes
+    // the options; bad sources and bad operator lists are said in it; the
+    // window shows the records as a new data set, with the report.
+    void importRouteData()
+    {
+        Editor editor;
+        const QString json = editor.write(
+            QStringLiteral("routeFareList.json"),
+            QStringLiteral("{\"routeList\": {"
+                           "\"a\": {\"route\": \"1\", \"co\": [\"kmb\"], \"bound\": "
+                           "{\"kmb\": \"O\"}, \"serviceType\": \"1\", \"orig\": {\"en\": "
+                           "\"CHUK YUEN ESTATE\", \"zh\": \"竹園邨\"}, \"dest\": {\"en\": "
+                           "\"STAR FERRY\", \"zh\": \"尖沙咀碼頭\"}},"
+                           "\"b\": {\"route\": \"1\", \"co\": [\"ctb\"], \"bound\": "
+                           "{\"ctb\": \"O\"}, \"serviceType\": 1, \"orig\": {\"en\": "
+                           "\"Central\", \"zh\": \"中環\"}, \"dest\": {\"en\": \"Happy "
+                           "Valley (Upper)\", \"zh\": \"跑馬地 (上)\"}},"
+                           "\"c\": {\"route\": \"1\", \"co\": [\"kmb\"], \"bound\": "
+                           "{\"kmb\": \"O\"}, \"serviceType\": \"2\", \"orig\": {\"en\": "
+                           "\"A\", \"zh\": \"甲\"}, \"dest\": {\"en\": \"B\", \"zh\": "
+                           "\"乙\"}}}}")
+                .toUtf8());
+        frmRouteImport dialog;
+        QPushButton *importButton =
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QVERIFY(!dialog.loadFiles({editor.dir.filePath(QStringLiteral("none.json"))}));
+        QVERIFY(!dialog.error().isEmpty());
+        QVERIFY(!importButton->isEnabled());
+        const QString cut = editor.write(QStringLiteral("cut.json"), "{\"routeList\": {");
+        QVERIFY(!dialog.loadFiles({cut}));
+        QVERIFY2(dialog.error().contains(QStringLiteral("not a route list")),
+                 qPrintable(dialog.error()));
+
+        QVERIFY(dialog.loadFiles({json}));
+        QVERIFY2(dialog.summary().contains(QStringLiteral("3 個方向，1 個特別班次")),
+                 qPrintable(dialog.summary()));
+        QVERIFY(dialog.summary().contains(QStringLiteral("ctb 1 條、kmb 1 條")));
+        QVERIFY(importButton->isEnabled());
+        dialog.setOperators(QStringLiteral("kmb,sunferry"));
+        QVERIFY(dialog.error().contains(QStringLiteral("sunferry")));
+        QVERIFY(!importButton->isEnabled());
+        dialog.setOperators(QStringLiteral("ctb, KMB"));
+        dialog.setTitleCase(true);
+        QVERIFY(importButton->isEnabled());
+        QCOMPARE(dialog.options().operators, (QStringList{"ctb", "kmb"}));
+
+        editor.window->chooseRouteImport = [&] {
+            return routeDocument(dialog.source(), dialog.options());
+        };
+        editor.action("mnuImportRoutes")->trigger();
+        QCOMPARE(editor.model().rowCount(), 1);
+        QCOMPARE(editor.model().document().records[0].line.text,
+                 "1|跑馬地(上)|跑馬地(上)|Happy Valley (Upper)|Happy Valley (Upper)|1|");
+        QVERIFY(editor.window->isWindowModified());
+        QCOMPARE(editor.messages.size(), 1);
+        QVERIFY2(editor.messages.first().contains(QStringLiteral("code 1 is taken by ctb")),
+                 qPrintable(editor.messages.first()));
     }
 
     void fitsFonts()
