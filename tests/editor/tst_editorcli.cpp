@@ -285,7 +285,7 @@ private Q_SLOTS:
         file(QStringLiteral("ok.csv"), QByteArray("1,a\n"));
         file(QStringLiteral("cut.json"), QByteArray(RouteListJson).left(200));
         file(QStringLiteral("other.json"), QByteArray("{\"holidays\": []}"));
-        file(QStringLiteral("broken.zip"), QByteArray("PK\x03\x04 not really a zip", 25));
+        file(QStringLiteral("broken.zip"), QByteArray("PK\x03\x04") + " not really a zip");
         // Sparse: larger than any source may be, without the disk space.
         QFile huge(dir.filePath(QStringLiteral("huge.json")));
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(256) << 20) + 1));
