@@ -4,6 +4,8 @@
 #include "data/recordscan.h"
 #include "data/routetable.h"
 
+#include <numeric>
+
 namespace {
 
 bool allFit(const QList<ShownText> &texts, bool upper, LineLayout line, int points,
@@ -75,35 +77,47 @@ FitResult fitRecord(const Lv3Record &record, const TextWidth &width)
     return result;
 }
 
+FittedRecords fitRecords(const Lv3Document &document, const QList<int> &rows,
+                         const TextWidth &width)
+{
+    FittedRecords fitted;
+    for (int row : rows) {
+        FitResult result = fitRecord(document.records[row], width);
+        for (const auto &[outcome, cell] :
+             {std::pair{result.x, int(ChineseXCell)}, std::pair{result.y, int(ChineseYCell)}}) {
+            if (outcome == FitOutcome::HasLayoutCodes || outcome == FitOutcome::Screened ||
+                outcome == FitOutcome::FittedTooWide)
+                fitted.notes.append({row, cell, outcome});
+        }
+        if (result.changed())
+            fitted.changed.append({row, std::move(result.record)});
+    }
+    return fitted;
+}
+
 FitReport fitDocument(Lv3Document &document, const TextWidth &width)
 {
+    QList<int> rows(document.records.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    FittedRecords fitted = fitRecords(document, rows, width);
     FitReport report;
-    for (qsizetype r = 0; r < document.records.size(); ++r) {
-        FitResult result = fitRecord(document.records[r], width);
-        if (result.changed()) {
-            document.records[r] = std::move(result.record);
-            ++report.fitted;
-        }
-        for (const auto &[outcome, name, cell] : {std::tuple{result.x, "X", int(ChineseXCell)},
-                                                  std::tuple{result.y, "Y", int(ChineseYCell)}}) {
-            Finding note{Lv3Document::lineOf(r), r, cell, Severity::Warning, {}};
-            if (outcome == FitOutcome::HasLayoutCodes) {
-                note.text = QStringLiteral("destination %1 is too wide but its Chinese text "
-                                           "already ends in layout codes: left as it is")
-                                .arg(QLatin1String(name));
-            } else if (outcome == FitOutcome::Screened) {
-                note.text = QStringLiteral("destination %1 is too wide but its Chinese text holds "
-                                           "a screened word: left as it is")
-                                .arg(QLatin1String(name));
-            } else if (outcome == FitOutcome::FittedTooWide) {
-                note.text = QStringLiteral("destination %1 is still too wide at the smallest "
-                                           "sizes: shorten its text")
-                                .arg(QLatin1String(name));
-            } else {
-                continue;
-            }
-            report.notes.append(note);
-        }
+    report.fitted = int(fitted.changed.size());
+    for (auto &[row, record] : fitted.changed)
+        document.records[row] = std::move(record);
+    for (const FitNote &fit : fitted.notes) {
+        const QLatin1String name(fit.cell == ChineseXCell ? "X" : "Y");
+        QString text;
+        if (fit.outcome == FitOutcome::HasLayoutCodes)
+            text = QStringLiteral("destination %1 is too wide but its Chinese text already ends "
+                                  "in layout codes: left as it is");
+        else if (fit.outcome == FitOutcome::Screened)
+            text = QStringLiteral("destination %1 is too wide but its Chinese text holds a "
+                                  "screened word: left as it is");
+        else
+            text = QStringLiteral("destination %1 is still too wide at the smallest sizes: "
+                                  "shorten its text");
+        report.notes.append({Lv3Document::lineOf(fit.record), fit.record, fit.cell,
+                             Severity::Warning, text.arg(name)});
     }
     return report;
 }

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <utility>
+
 // Fitting long texts: a record whose destination texts are wider than their
 // lines at the standard sizes gets a custom font group ("^F" and two sizes)
 // at the end of its Chinese text, with the largest readable sizes at which
@@ -37,6 +39,25 @@ struct FitResult
 };
 
 FitResult fitRecord(const Lv3Record &record, const TextWidth &width);
+
+// A destination that was too wide and is still not fitted well: left
+// alone, or fitted at the smallest sizes.
+struct FitNote
+{
+    qsizetype record = 0;
+    int cell = 0; // ChineseXCell or ChineseYCell
+    FitOutcome outcome = FitOutcome::Fits;
+};
+
+// The given records fitted: those that changed, by row, and a note for each
+// destination left too wide.
+struct FittedRecords
+{
+    QList<std::pair<int, Lv3Record>> changed;
+    QList<FitNote> notes;
+};
+FittedRecords fitRecords(const Lv3Document &document, const QList<int> &rows,
+                         const TextWidth &width);
 
 // One line per record that was left alone or still does not fit, saying
 // why; the records fitted in place.

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <set>
+
 namespace {
 
 const QByteArrayView Bom("\xEF\xBB\xBF", 3);
@@ -262,6 +264,38 @@ QList<Unencodable> unencodableCharacters(const Lv3Document &document)
         }
     }
     return all;
+}
+
+Big5Repairs big5Repairs(const Lv3Document &document, const QList<Unencodable> &problems)
+{
+    std::set<qsizetype> rows;
+    std::set<int> headerLines;
+    for (const Unencodable &problem : problems) {
+        if (problem.record < 0)
+            headerLines.insert(problem.cell);
+        else
+            rows.insert(problem.record);
+    }
+    Big5Repairs repairs;
+    for (int index : headerLines) {
+        const std::optional<QString> text = big5Repaired(document.header[size_t(index)].text);
+        if (text && *text != document.header[size_t(index)].text)
+            repairs.header.append({index, *text});
+    }
+    for (qsizetype row : rows) {
+        Lv3Record record = document.records[row];
+        bool changed = false;
+        for (int cell = 0; cell < RecordCellCount; ++cell) {
+            const std::optional<QString> text = big5Repaired(record.cells[size_t(cell)]);
+            if (text && *text != record.cells[size_t(cell)]) {
+                record = withCell(record, cell, *text);
+                changed = true;
+            }
+        }
+        if (changed)
+            repairs.records.append({int(row), record});
+    }
+    return repairs;
 }
 
 QByteArray serializeLv3Document(const Lv3Document &document)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 // An LV3 file held for editing: every line as text, together with the bytes
 // it was read from, so that what was not changed is written back byte for
@@ -107,6 +108,16 @@ std::optional<QString> big5Repaired(const QString &text);
 // The characters of the changed lines that the document's encoding cannot
 // hold. Lines read unchanged keep their bytes and are not looked at.
 QList<Unencodable> unencodableCharacters(const Lv3Document &document);
+
+// The lines of the document that hold one of problems, mended: each
+// character Big5-HKSCS cannot hold replaced by its NFKC form. A text with a
+// character that has no such form is left as it was.
+struct Big5Repairs
+{
+    QList<std::pair<int, Lv3Record>> records; // by row
+    QList<std::pair<int, QString>> header;    // by header line index
+};
+Big5Repairs big5Repairs(const Lv3Document &document, const QList<Unencodable> &problems);
 
 // The file's bytes. Unchanged lines are written as read; changed and new
 // ones in the document's encoding with CR LF. Characters the encoding cannot

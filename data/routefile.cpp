@@ -17,6 +17,7 @@ SourceFile readSourceFile(const QString &path)
         return source;
     }
     if (file.size() > MaxSourceBytes) {
+        source.tooLarge = true;
         source.error = QStringLiteral("larger than %1 MiB").arg(MaxSourceBytes >> 20);
         return source;
     }
@@ -30,6 +31,29 @@ SourceFile readSourceFile(const QString &path)
         source.error = QStringLiteral("cannot read: %1").arg(file.errorString());
     source.kind = looksLikeRouteList(source.bytes) ? SourceKind::RouteList : SourceKind::Table;
     return source;
+}
+
+TableFile readTable(const SourceFile &source)
+{
+    TableFile table;
+    if (source.tooLarge || source.bytes.size() > MaxLv3Bytes) {
+        table.error = TableError::TooLarge;
+    } else if (!source.error.isEmpty()) {
+        table.error = TableError::Unreadable;
+        table.detail = source.error;
+    } else if (source.kind != SourceKind::Table) {
+        table.error = TableError::NotATable;
+    } else if (const std::optional<QString> text = decodeTableText(source.bytes)) {
+        table.rows = parseTable(*text);
+    } else {
+        table.error = TableError::NotUtf8;
+    }
+    return table;
+}
+
+TableFile readTableFile(const QString &path)
+{
+    return readTable(readSourceFile(path));
 }
 
 RouteSource readRouteSource(const QStringList &paths, QString *error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/lv3reader.h"
 #include "data/routerecords.h"
 #include "data/routesource.h"
 #include "data/tableimport.h"
@@ -21,13 +22,33 @@ enum class SourceKind
 struct SourceFile
 {
     SourceKind kind = SourceKind::Table;
-    QByteArray bytes; // a table's or route list's; a feed is read from its path
-    QString error;    // why it cannot be read; empty when it can
+    QByteArray bytes;      // a table's or route list's; a feed is read from its path
+    QString error;         // why it cannot be read; empty when it can
+    bool tooLarge = false; // the reason is its size
 };
 
 // The file's bytes (no more than MaxSourceBytes) and its kind, found from
 // its content.
 SourceFile readSourceFile(const QString &path);
+
+// A table's rows, read from a file the same way by the command line and the
+// table import dialog: no more than MaxLv3Bytes of UTF-8 text.
+enum class TableError
+{
+    None,
+    Unreadable, // detail says why
+    TooLarge,
+    NotUtf8,
+    NotATable, // a route list or a GTFS feed: imported as route data
+};
+struct TableFile
+{
+    TableError error = TableError::None;
+    QString detail;
+    QList<TableRow> rows;
+};
+TableFile readTable(const SourceFile &source);
+TableFile readTableFile(const QString &path);
 
 // A route list, or one or two GTFS feeds, read into route directions; the
 // data's date is the feed's, else the first file's. Why not, in error.

@@ -274,7 +274,6 @@ int runImport(const EditorCommand &command, const TextWidth &width, QString *err
     }
     if (source.kind != SourceKind::Table)
         return runRouteImport(command, width, err);
-    const QByteArray &bytes = source.bytes;
     if (!command.moreSources.isEmpty()) {
         *err += QStringLiteral("editor: unexpected argument %1\n").arg(command.moreSources.first());
         return 2;
@@ -283,22 +282,19 @@ int runImport(const EditorCommand &command, const TextWidth &width, QString *err
         *err += QStringLiteral("editor: %1: a table needs --columns\n").arg(command.table);
         return 2;
     }
-    if (bytes.size() > MaxLv3Bytes) {
-        *err += QStringLiteral("editor: %1: larger than %2 MiB\n")
-                    .arg(command.table)
-                    .arg(MaxLv3Bytes >> 20);
-        return 2;
-    }
-    const std::optional<QString> text = decodeTableText(bytes);
-    if (!text) {
-        *err += QStringLiteral("editor: %1: not UTF-8 text\n").arg(command.table);
+    const TableFile table = readTable(source);
+    if (table.error != TableError::None) {
+        const QString why = table.error == TableError::TooLarge
+                                ? QStringLiteral("larger than %1 MiB").arg(MaxLv3Bytes >> 20)
+                                : QStringLiteral("not UTF-8 text");
+        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, why);
         return 2;
     }
     ImportOptions options;
     options.columns = *parseColumnList(command.columns, nullptr);
     options.header = command.header;
     options.title = command.title;
-    ImportResult result = importTable(parseTable(*text), options);
+    ImportResult result = importTable(table.rows, options);
     reportProblems(command.table, result.problems, err);
     if (!writeImported(command, result.document, width, err))
         return 2;

@@ -585,32 +585,12 @@ bool frmEditor::repairUnencodable()
         return false;
 
     // Every changed line at once, as one step of the history.
-    const Lv3Document &document = model.document();
-    std::set<qsizetype> rows;
-    std::set<int> headerLines;
-    for (const Unencodable &problem : problems) {
-        if (problem.record < 0)
-            headerLines.insert(problem.cell);
-        else
-            rows.insert(problem.record);
-    }
-    QList<std::pair<int, Lv3Record>> repaired;
-    for (qsizetype row : rows) {
-        Lv3Record record = document.records[row];
-        for (int cell = 0; cell < RecordCellCount; ++cell) {
-            const std::optional<QString> text = big5Repaired(record.cells[size_t(cell)]);
-            if (text && *text != record.cells[size_t(cell)])
-                record = withCell(record, cell, *text);
-        }
-        repaired.append({int(row), record});
-    }
+    const Big5Repairs repairs = big5Repairs(model.document(), problems);
     QUndoStack *history = model.undoStack();
     history->beginMacro(QStringLiteral("改為標準字元"));
-    for (int index : headerLines) {
-        if (const std::optional<QString> text = big5Repaired(document.header[size_t(index)].text))
-            model.setHeaderLine(index, *text);
-    }
-    model.replaceRecords(repaired, QStringLiteral("改為標準字元"));
+    for (const auto &[index, text] : repairs.header)
+        model.setHeaderLine(index, text);
+    model.replaceRecords(repairs.records, QStringLiteral("改為標準字元"));
     history->endMacro();
     return unencodableCharacters(model.document()).isEmpty();
 }
@@ -771,31 +751,25 @@ void frmEditor::fitFonts()
         for (int row = 0; row < model.rowCount(); ++row)
             rows << row;
     }
-    QList<std::pair<int, Lv3Record>> fitted;
+    const FittedRecords fitted = fitRecords(model.document(), rows, width);
     QStringList leftAlone;
     QStringList screened;
     QStringList tooWide;
-    for (int row : rows) {
-        const FitResult result = fitRecord(model.document().records[row], width);
-        if (result.changed())
-            fitted.append({row, result.record});
-        for (const auto &[outcome, cell] :
-             {std::pair{result.x, int(ChineseXCell)}, std::pair{result.y, int(ChineseYCell)}}) {
-            const QString where = QStringLiteral("第 %1 行（%2）")
-                                      .arg(Lv3Document::lineOf(row))
-                                      .arg(destinationName(cell));
-            if (outcome == FitOutcome::HasLayoutCodes)
-                leftAlone << where;
-            else if (outcome == FitOutcome::Screened)
-                screened << where;
-            else if (outcome == FitOutcome::FittedTooWide)
-                tooWide << where;
-        }
+    for (const FitNote &note : fitted.notes) {
+        const QString where = QStringLiteral("第 %1 行（%2）")
+                                  .arg(Lv3Document::lineOf(note.record))
+                                  .arg(destinationName(note.cell));
+        if (note.outcome == FitOutcome::HasLayoutCodes)
+            leftAlone << where;
+        else if (note.outcome == FitOutcome::Screened)
+            screened << where;
+        else
+            tooWide << where;
     }
-    model.replaceRecords(fitted, QStringLiteral("自動調整字型大小"));
+    model.replaceRecords(fitted.changed, QStringLiteral("自動調整字型大小"));
     runChecks();
 
-    QString text = QStringLiteral("%1 筆記錄加上了字型組合（^F）。").arg(fitted.size());
+    QString text = QStringLiteral("%1 筆記錄加上了字型組合（^F）。").arg(fitted.changed.size());
     if (!leftAlone.isEmpty()) {
         text += QStringLiteral("\n\n以下太闊，但中文文字已有版面代碼，沒有更改：\n") +
                 leftAlone.join(u'\n');

@@ -1,12 +1,11 @@
 #include "editor/frmImport.h"
 
-#include "data/lv3reader.h"
+#include "data/routefile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -121,21 +120,25 @@ bool frmImport::loadFile(const QString &path)
     txtFile->setText(QDir::toNativeSeparators(path));
     tableRows.clear();
     showRows();
-    QFile file(path);
     const QFileInfo info(path);
-    if (!info.isFile())
-        return fail(QStringLiteral("%1 不是檔案。").arg(info.fileName()));
-    if (info.size() > MaxLv3Bytes)
+    TableFile table = readTableFile(path);
+    switch (table.error) {
+    case TableError::None:
+        break;
+    case TableError::Unreadable:
+        return fail(QStringLiteral("%1：%2").arg(info.fileName(), table.detail));
+    case TableError::TooLarge:
         return fail(QStringLiteral("%1 大於 %2 MiB，不像是路線表。")
                         .arg(info.fileName())
                         .arg(MaxLv3Bytes >> 20));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("無法讀取 %1（%2）。").arg(info.fileName(), file.errorString()));
-    const std::optional<QString> text = decodeTableText(file.read(MaxLv3Bytes));
-    if (!text)
+    case TableError::NotUtf8:
         return fail(
             QStringLiteral("%1 不是 UTF-8 文字，請以 UTF-8 匯出表格。").arg(info.fileName()));
-    tableRows = parseTable(*text);
+    case TableError::NotATable:
+        return fail(QStringLiteral("%1 是路線清單或 GTFS 檔，請用「檔案 › 匯入路線資料」。")
+                        .arg(info.fileName()));
+    }
+    tableRows = std::move(table.rows);
     if (tableRows.isEmpty())
         return fail(QStringLiteral("%1 沒有任何資料。").arg(info.fileName()));
     lblError->hide();

@@ -240,6 +240,33 @@ private Q_SLOTS:
         QCOMPARE(problems[3].repair, std::nullopt);
     }
 
+    // The lines holding problems come back mended, each once; a text with a
+    // character that has no stand-in is left as it was, the rest of its
+    // record mended.
+    void repairsMendOnlyTheLinesWithProblems()
+    {
+        Lv3Document document = parseLv3Document(Header + "1|X|Y|E|F|1|\r\n2|X|Y|E|F|2|\r\n"
+                                                         "3|X|Y|E|F|3|\r\n");
+        document.header[2] = withText(document.header[2], QStringLiteral("ﬁ rights"));
+        document.records[0] = withCell(document.records[0], ChineseXCell, QStringLiteral("⽥心"));
+        document.records[0] = withCell(document.records[0], ChineseYCell, QStringLiteral("巴士🚌"));
+        document.records[0] = withCell(document.records[0], EnglishXCell, QStringLiteral("ﬂat"));
+        document.records[2] = withCell(document.records[2], EnglishYCell, QStringLiteral("😀"));
+        const Big5Repairs repairs = big5Repairs(document, unencodableCharacters(document));
+
+        QCOMPARE(repairs.header.size(), 1);
+        QCOMPARE(repairs.header[0].first, 2);
+        QCOMPARE(repairs.header[0].second, QStringLiteral("fi rights"));
+        // Record 2 holds nothing to mend, and record 3 only what cannot be.
+        QCOMPARE(repairs.records.size(), 1);
+        QCOMPARE(repairs.records[0].first, 0);
+        const Lv3Record &mended = repairs.records[0].second;
+        QCOMPARE(mended.cells[ChineseXCell], QStringLiteral("田心"));
+        QCOMPARE(mended.cells[ChineseYCell], QStringLiteral("巴士🚌"));
+        QCOMPARE(mended.cells[EnglishXCell], QStringLiteral("flat"));
+        QCOMPARE(mended.line.text, QStringLiteral("1|田心|巴士🚌|flat|F|1|"));
+    }
+
     // A UTF-8 file stays UTF-8, byte-order mark and all, and holds any
     // character.
     void utf8StaysUtf8()

@@ -1,6 +1,10 @@
 #include "data/lv3reader.h"
+#include "data/routefile.h"
 #include "data/tableimport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_TableImport : public QObject
@@ -138,6 +142,52 @@ private Q_SLOTS:
         QCOMPARE(decodeTableText(QStringLiteral("甲").toUtf8()),
                  std::optional<QString>(QStringLiteral("甲")));
         QCOMPARE(decodeTableText("\xA4\xA4\xA5\xFE"), std::nullopt); // Big5, not UTF-8
+    }
+
+    // A table file is read the same way by the command line and the dialog:
+    // UTF-8 text under the data set size cap; what is not a table is said.
+    void readingTableFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("rows");
+        const auto error = [](TableError e) { return int(e); };
+        QTest::newRow("csv") << "t.csv" << QByteArray("code,cx\n1,\xE7\x94\xB2\n")
+                             << error(TableError::None) << 2;
+        QTest::newRow("empty") << "e.csv" << QByteArray() << error(TableError::None) << 0;
+        QTest::newRow("missing") << "" << QByteArray() << error(TableError::Unreadable) << 0;
+        QTest::newRow("Big5") << "b.csv" << QByteArray("1,\xA4\xA4\xA5\xFE\n")
+                              << error(TableError::NotUtf8) << 0;
+        QTest::newRow("route list")
+            << "r.json" << QByteArray("{\"routeList\": {}}") << error(TableError::NotATable) << 0;
+        QTest::newRow("zip") << "f.zip" << QByteArray("PK\x03\x04rest")
+                             << error(TableError::NotATable) << 0;
+        // Sparse: past the cap without writing it.
+        QTest::newRow("too large") << "big.csv" << QByteArray() << error(TableError::TooLarge) << 0;
+    }
+
+    void readingTableFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, error);
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        QString path = dir.filePath(name.isEmpty() ? QStringLiteral("absent.csv") : name);
+        if (!name.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            if (name == u"big.csv")
+                QVERIFY(file.resize(MaxLv3Bytes + 1));
+        }
+        const TableFile table = readTableFile(path);
+        QCOMPARE(int(table.error), error);
+        QCOMPARE(table.rows.size(), rows);
+        QCOMPARE(table.detail.isEmpty(), table.error != TableError::Unreadable);
+        // A folder is no table either.
+        QCOMPARE(readTableFile(dir.path()).error, TableError::Unreadable);
     }
 };
 

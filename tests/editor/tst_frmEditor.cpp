@@ -759,6 +759,11 @@ private Q_SLOTS:
         const QString latin = editor.write(QStringLiteral("latin.csv"), "a,\xE9t\xE9\n");
         QVERIFY(!dialog.loadFile(latin));
         QVERIFY(dialog.error().contains(QStringLiteral("UTF-8")));
+        // Route data is pointed to its own import.
+        const QString list = editor.write(QStringLiteral("routes.json"), "{\"routeList\": {}}");
+        QVERIFY(!dialog.loadFile(list));
+        QVERIFY2(dialog.error().contains(QStringLiteral("匯入路線資料")),
+                 qPrintable(dialog.error()));
     }
 };
 

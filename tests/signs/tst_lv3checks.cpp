@@ -272,6 +272,34 @@ private Q_SLOTS:
         QCOMPARE(serializeLv3Document(document), written);
     }
 
+    // Fitting chosen records touches only those, and says which destinations
+    // stay too wide; over every record it is what fitting the document does.
+    void fitsChosenRecords()
+    {
+        const Lv3Document document = parseLv3Document(
+            Header + big5(QStringLiteral("1|中環|旺角|Central|Mong Kok|1|\r\n"
+                                         "2|馬鞍山錦英苑|乙|Tsuen Wan West Station|W|2|\r\n"
+                                         "3|天水圍市中心|乙|Tin Shui Wai Town Centre|W|3|\r\n"
+                                         "4|甲^D|乙|Kwun Tong (Yue Man Square)|W|4|\r\n")));
+        const FittedRecords some = fitRecords(document, {0, 2, 3}, signTextWidth);
+        QCOMPARE(some.changed.size(), 1);
+        QCOMPARE(some.changed[0].first, 2);
+        QVERIFY(some.changed[0].second.cells[ChineseXCell].startsWith(
+            QStringLiteral("天水圍市中心^F")));
+        QCOMPARE(some.notes.size(), 1);
+        QCOMPARE(some.notes[0].record, 3);
+        QCOMPARE(some.notes[0].cell, int(ChineseXCell));
+        QCOMPARE(some.notes[0].outcome, FitOutcome::HasLayoutCodes);
+
+        const FittedRecords all = fitRecords(document, {0, 1, 2, 3}, signTextWidth);
+        Lv3Document whole = document;
+        const FitReport report = fitDocument(whole, signTextWidth);
+        QCOMPARE(report.fitted, int(all.changed.size()));
+        QCOMPARE(report.notes.size(), all.notes.size());
+        for (const auto &[row, record] : all.changed)
+            QCOMPARE(whole.records[row], record);
+    }
+
     // The largest sizes are taken: one size larger would not fit.
     void fittedSizesAreTheLargestThatFit()
     {
