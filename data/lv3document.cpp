@@ -1,5 +1,10 @@
 #include "data/lv3document.h"
 
+#include "data/lv3reader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -327,4 +332,25 @@ QByteArray serializeLv3Document(const Lv3Document &document)
             out += line.end;
     }
     return out;
+}
+
+QString readDocumentFile(const QString &path, Lv3Document *document)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("no such file");
+    if (!info.isFile())
+        return QStringLiteral("not a file");
+    if (info.size() > MaxLv3Bytes)
+        return QStringLiteral("larger than %1 MiB: not a route data set").arg(MaxLv3Bytes >> 20);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray bytes = file.read(MaxLv3Bytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (bytes.size() > MaxLv3Bytes)
+        return QStringLiteral("larger than %1 MiB: not a route data set").arg(MaxLv3Bytes >> 20);
+    *document = parseLv3Document(bytes);
+    return {};
 }

@@ -119,6 +119,9 @@ struct Big5Repairs
 };
 Big5Repairs big5Repairs(const Lv3Document &document, const QList<Unencodable> &problems);
 
+// Reads an LV3 file for editing; an empty text, or why it cannot be read.
+QString readDocumentFile(const QString &path, Lv3Document *document);
+
 // The file's bytes. Unchanged lines are written as read; changed and new
 // ones in the document's encoding with CR LF. Characters the encoding cannot
 // hold become "?": save only when unencodableCharacters() is empty.

@@ -4,8 +4,6 @@
 #include "data/lv3reader.h"
 #include "data/routefile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -155,27 +153,6 @@ QString editorUsage()
         "  --title T           the data set's title (its first line)\n"
         "  --fit               gives records too wide for the sign smaller font sizes (^F)\n"
         "  --help, --version\n");
-}
-
-QString readDocumentFile(const QString &path, Lv3Document *document)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("no such file");
-    if (!info.isFile())
-        return QStringLiteral("not a file");
-    if (info.size() > MaxLv3Bytes)
-        return QStringLiteral("larger than %1 MiB: not a route data set").arg(MaxLv3Bytes >> 20);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    const QByteArray bytes = file.read(MaxLv3Bytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    if (bytes.size() > MaxLv3Bytes)
-        return QStringLiteral("larger than %1 MiB: not a route data set").arg(MaxLv3Bytes >> 20);
-    *document = parseLv3Document(bytes);
-    return {};
 }
 
 int runCheck(const QStringList &files, const TextWidth &width, QString *out, QString *err)

@@ -50,6 +50,3 @@ int runCheck(const QStringList &files, const TextWidth &width, QString *out, QSt
 // when nothing could be written (or the command is wrong), 1 when rows,
 // routes or directions were left out, 0 otherwise.
 int runImport(const EditorCommand &command, const TextWidth &width, QString *err);
-
-// Reads an LV3 file for editing; an empty text, or why it cannot be read.
-QString readDocumentFile(const QString &path, Lv3Document *document);
