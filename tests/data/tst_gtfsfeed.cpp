@@ -5,35 +5,13 @@
 #include "data/gtfsfeed.h"
 #include "data/routerecords.h"
 
+#include "../zipfixture.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zip.h>
-
 namespace {
-
-// Writes a zip of the given members (name, text).
-bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &members)
-{
-    int code = 0;
-    zip_t *archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        return false;
-    QList<QByteArray> kept; // alive until the archive is written
-    for (const auto &[name, text] : members) {
-        kept << text;
-        zip_source_t *source = zip_source_buffer(archive, kept.last().constData(),
-                                                 zip_uint64_t(kept.last().size()), 0);
-        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, 0) < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-    }
-    return zip_close(archive) == 0;
-}
 
 const QByteArray Agencies = "agency_id,agency_name,agency_url,agency_timezone\n"
                             "KMB,Kowloon Motor Bus,https://example.org,Asia/Hong_Kong\n";
