@@ -1,6 +1,7 @@
 #include "editor/frmImport.h"
 
 #include "data/routefile.h"
+#include "editor/importparts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,18 +46,10 @@ frmImport::frmImport(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("匯入表格"));
 
-    txtFile = new QLineEdit(this);
-    txtFile->setObjectName(QStringLiteral("txtFile"));
-    txtFile->setReadOnly(true);
-    auto *cmdBrowse = new QPushButton(QStringLiteral("瀏覽(&B)..."), this);
-    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    lblError = new QLabel(this);
-    lblError->setObjectName(QStringLiteral("lblError"));
-    lblError->setWordWrap(true);
-    QPalette red = lblError->palette();
-    red.setColor(QPalette::WindowText, QColor(176, 0, 0));
-    lblError->setPalette(red);
-    lblError->hide();
+    const SourceRow source =
+        makeSourceRow(this, QStringLiteral("表格檔案："), QStringLiteral("txtFile"));
+    txtFile = source.field;
+    lblError = makeErrorLabel(this, QStringLiteral("lblError"));
     tblRows = new QTableWidget(this);
     tblRows->setObjectName(QStringLiteral("tblRows"));
     tblRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -68,35 +60,23 @@ frmImport::frmImport(QWidget *parent) : QDialog(parent)
     chkHeader->setChecked(true);
     txtTitle = new QLineEdit(this);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
-    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("匯入"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    buttons = makeImportButtons(this);
 
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("表格檔案："), this));
-    fileRow->addWidget(txtFile, 1);
-    fileRow->addWidget(cmdBrowse);
     auto *form = new QFormLayout;
     form->addRow(chkHeader);
     form->addRow(QStringLiteral("資料檔名稱(&T)："), txtTitle);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fileRow);
+    layout->addLayout(source.layout);
     layout->addWidget(lblError);
     layout->addWidget(tblRows, 1);
     layout->addWidget(new QLabel(QStringLiteral("每一欄填入："), this));
     layout->addLayout(columnsLayout);
-    lblMapping = new QLabel(this);
-    lblMapping->setObjectName(QStringLiteral("lblMapping"));
-    lblMapping->setPalette(red);
-    lblMapping->hide();
+    lblMapping = makeErrorLabel(this, QStringLiteral("lblMapping"));
     layout->addWidget(lblMapping);
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    connect(cmdBrowse, &QPushButton::clicked, this, &frmImport::browse);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(source.browse, &QPushButton::clicked, this, &frmImport::browse);
     connect(chkHeader, &QCheckBox::toggled, this, &frmImport::showRows);
     resize(640, 480);
 }

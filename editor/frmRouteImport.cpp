@@ -1,12 +1,13 @@
 #include "editor/frmRouteImport.h"
 
+#include "editor/importparts.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -19,23 +20,15 @@ frmRouteImport::frmRouteImport(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmRouteImport"));
     setWindowTitle(QStringLiteral("匯入路線資料"));
 
-    txtFiles = new QLineEdit(this);
-    txtFiles->setObjectName(QStringLiteral("txtFiles"));
-    txtFiles->setReadOnly(true);
-    auto *cmdBrowse = new QPushButton(QStringLiteral("瀏覽(&B)..."), this);
-    cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    const SourceRow source =
+        makeSourceRow(this, QStringLiteral("來源檔案："), QStringLiteral("txtFiles"));
+    txtFiles = source.field;
     lblSummary = new QLabel(QStringLiteral("請選擇路線清單 (routeFareList.json)，或一至兩個 GTFS "
                                            "檔 (中文及英文 zip)。"),
                             this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     lblSummary->setWordWrap(true);
-    lblError = new QLabel(this);
-    lblError->setObjectName(QStringLiteral("lblError"));
-    lblError->setWordWrap(true);
-    QPalette red = lblError->palette();
-    red.setColor(QPalette::WindowText, QColor(176, 0, 0));
-    lblError->setPalette(red);
-    lblError->hide();
+    lblError = makeErrorLabel(this, QStringLiteral("lblError"));
     txtOperators = new QLineEdit(defaultOperators().join(u','), this);
     txtOperators->setObjectName(QStringLiteral("txtOperators"));
     cboCase = new QComboBox(this);
@@ -45,31 +38,22 @@ frmRouteImport::frmRouteImport(QWidget *parent) : QDialog(parent)
     chkVariants->setObjectName(QStringLiteral("chkVariants"));
     txtTitle = new QLineEdit(this);
     txtTitle->setObjectName(QStringLiteral("txtTitle"));
-    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("匯入"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    buttons = makeImportButtons(this);
 
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("來源檔案："), this));
-    fileRow->addWidget(txtFiles, 1);
-    fileRow->addWidget(cmdBrowse);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("營辦商（優先次序）(&O)："), txtOperators);
     form->addRow(QStringLiteral("英文大小楷(&C)："), cboCase);
     form->addRow(QString(), chkVariants);
     form->addRow(QStringLiteral("資料檔名稱(&T)："), txtTitle);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fileRow);
+    layout->addLayout(source.layout);
     layout->addWidget(lblSummary);
     layout->addWidget(lblError);
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    connect(cmdBrowse, &QPushButton::clicked, this, &frmRouteImport::browse);
+    connect(source.browse, &QPushButton::clicked, this, &frmRouteImport::browse);
     connect(txtOperators, &QLineEdit::textChanged, this, &frmRouteImport::update);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     resize(560, 300);
 }
 
