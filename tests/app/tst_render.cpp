@@ -1,6 +1,7 @@
 // Drawing a destination anywhere: the still and the GIF of a picture, the
 // LED look, and the --render command.
 #include "../panel.h"
+#include "../programrun.h"
 #include "../shellfixture.h"
 #include "../signparts.h"
 
@@ -462,16 +463,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const auto render = [&dir](const QString &look, const QString &file) {
-            QProcess program;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-            environment.remove("DISPLAY");
-            environment.remove("QT_QPA_PLATFORM");
-            program.setProcessEnvironment(environment);
-            program.start(QStringLiteral(LUMIVANE_BINARY),
-                          {"--render", "12", "--file", LUMIVANE_BUILD_DIR "/default.lv3", "--look",
-                           look, "--out", dir.filePath(file)});
-            return program.waitForFinished(60000) && program.exitCode() == 0;
+            return runProgram(dir.filePath("config"),
+                              {"--render", "12", "--file", LUMIVANE_BUILD_DIR "/default.lv3",
+                               "--look", look, "--out", dir.filePath(file)})
+                       .status == 0;
         };
         QVERIFY(render("flipdot", "flip.gif"));
         QVERIFY(render("flipdot", "flip.png"));
@@ -657,16 +652,9 @@ private Q_SLOTS:
             argument.replace("DIR", data).replace("OUT", out);
         message.replace("DIR", data).replace("OUT", out);
 
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        environment.remove("DISPLAY");
-        environment.remove("QT_QPA_PLATFORM");
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(LUMIVANE_BINARY), arguments);
-        QVERIFY(program.waitForFinished(60000));
-        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-        QCOMPARE(program.exitCode(), status);
+        const Run run = runProgram(dir.filePath("config"), arguments);
+        const QString &errors = run.errors;
+        QCOMPARE(run.status, status);
 
         const QStringList written = QDir(out).entryList(QDir::Files);
         if (status == 0) {

@@ -4,6 +4,7 @@
 // PNG still, every bad request is one line, exit status 2 and no file, and
 // a cancelled export leaves nothing behind.
 #include "../panel.h"
+#include "../programrun.h"
 #include "../shellfixture.h"
 #include "app/frmMDI.h"
 #include "data/keyedcode.h"
@@ -29,29 +30,6 @@
 namespace {
 
 const QStringList Header = {"Video test", "Author", "Copyright", "1.0"};
-
-struct Run
-{
-    int status = -1;
-    QString errors;
-};
-
-// The program, without a display and with settings of its own.
-Run runProgram(const QString &configDir, const QStringList &arguments,
-               const QString &path = qEnvironmentVariable("PATH"))
-{
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", configDir);
-    environment.insert("PATH", path);
-    environment.remove("DISPLAY");
-    environment.remove("QT_QPA_PLATFORM");
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(LUMIVANE_BINARY), arguments);
-    if (!program.waitForFinished(300000))
-        return {};
-    return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardError())};
-}
 
 QStringList render(const QString &code, const QString &out, const QStringList &more = {})
 {
