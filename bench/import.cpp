@@ -1,14 +1,13 @@
 // Time and peak memory to read public route data and make it sign records:
 // a generated route list of 3,500 entries (about the size of the real
-// routeFareList.json) and a generated GTFS pair of 2,500 routes (Chinese
-// and English), as editor --import does it, short of writing the file.
+// routeFareList.json, each with its stops, fares and frequencies, and the
+// list of stops beside them) and a generated GTFS pair of 2,500 routes
+// (Chinese and English), read from files as editor --import reads them,
+// short of writing the data set.
 //
 //   bench_import [repeats]   (default 3)
 #include "bench/peakmemory.h"
-#include "data/gtfsfeed.h"
-#include "data/routerecords.h"
-#include "data/routesource.h"
-#include "data/tableimport.h"
+#include "data/routefile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,6 +37,30 @@ QString place(int n, bool chinese)
            (chinese ? QStringLiteral("第%1站") : QStringLiteral(" STOP %1")).arg(n);
 }
 
+constexpr int StopCount = 9000;
+constexpr int StopsPerRoute = 30;
+
+QString stopId(int n)
+{
+    return QStringLiteral("%1").arg(quint64(n) * 0x9E3779B97F4A7C15ull, 16, 16, QLatin1Char('0'));
+}
+
+QJsonArray stopIds(int route)
+{
+    QJsonArray ids;
+    for (int s = 0; s < StopsPerRoute; ++s)
+        ids.append(stopId((route * 7 + s * 13) % StopCount));
+    return ids;
+}
+
+QJsonArray fares(int route)
+{
+    QJsonArray list;
+    for (int s = 0; s < StopsPerRoute - 1; ++s)
+        list.append(QString::number(4.5 + (route + s) % 20 * 0.8, 'f', 1));
+    return list;
+}
+
 QByteArray routeList(int entries)
 {
     QJsonObject list;
@@ -47,18 +70,34 @@ QByteArray routeList(int entries)
         const QString op = QLatin1String(Operators[route % 6]);
         const QJsonObject orig{{"zh", place(route, true)}, {"en", place(route, false)}};
         const QJsonObject dest{{"zh", place(route + 1, true)}, {"en", place(route + 1, false)}};
-        list.insert(QStringLiteral("%1+1+%2").arg(route).arg(i),
-                    QJsonObject{{"route", QString::number(route % 900 + 1) +
-                                              (route >= 900 ? QStringLiteral("X") : QString())},
-                                {"co", QJsonArray{op}},
-                                {"bound", QJsonObject{{op, back ? "I" : "O"}}},
-                                {"serviceType", route % 7 == 0 ? "2" : "1"},
-                                {"orig", back ? dest : orig},
-                                {"dest", back ? orig : dest},
-                                {"stops", QJsonObject{{op, QJsonArray{"A1", "B2", "C3"}}}},
-                                {"fares", QJsonArray{"4.5", "6.1"}}});
+        list.insert(
+            QStringLiteral("%1+1+%2").arg(route).arg(i),
+            QJsonObject{
+                {"route", QString::number(route % 900 + 1) +
+                              (route >= 900 ? QStringLiteral("X") : QString())},
+                {"co", QJsonArray{op}},
+                {"bound", QJsonObject{{op, back ? "I" : "O"}}},
+                {"serviceType", route % 7 == 0 ? "2" : "1"},
+                {"orig", back ? dest : orig},
+                {"dest", back ? orig : dest},
+                {"stops", QJsonObject{{op, stopIds(route)}}},
+                {"fares", fares(route)},
+                {"freq", QJsonObject{{"31", QJsonObject{{"0600", QJsonArray{"2300", "600"}}}},
+                                     {"287", QJsonObject{{"0630", QJsonValue()}}}}},
+                {"gtfsId", QString::number(route + 1000)},
+                {"seq", 1}});
     }
-    return QJsonDocument(QJsonObject{{"routeList", list}}).toJson(QJsonDocument::Compact);
+    // The stops the routes name, as the real file lists them.
+    QJsonObject stops;
+    for (int n = 0; n < StopCount; ++n) {
+        stops.insert(
+            stopId(n),
+            QJsonObject{
+                {"location", QJsonObject{{"lat", 22.3 + n * 1e-5}, {"lng", 114.1 + n * 1e-5}}},
+                {"name", QJsonObject{{"en", place(n, false)}, {"zh", place(n, true)}}}});
+    }
+    return QJsonDocument(QJsonObject{{"routeList", list}, {"stopList", stops}})
+        .toJson(QJsonDocument::Compact);
 }
 
 bool writeFeed(const QString &path, int routes, bool chinese)
@@ -117,13 +156,16 @@ template<typename F> void time(const char *name, int repeats, F &&run)
                 ms[ms.size() / 2], ms.front(), qlonglong(records), peakMemoryMB());
 }
 
-qsizetype toRecords(const RouteSource &source)
+// The data set editor --import would write, as the number of its records.
+qsizetype imported(const QStringList &paths)
 {
-    const RouteImport routes = routeRecords(source, {});
-    ImportOptions table;
-    table.columns = *parseColumnList(QStringLiteral("code,cx,cy,ex,ey,route"), nullptr);
-    table.header = false;
-    return importTable(routes.rows, table).rows;
+    QString error;
+    const RouteSource source = readRouteSource(paths, &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return -1;
+    }
+    return routeDocument(source, {}).document.records.size();
 }
 
 } // namespace
@@ -133,21 +175,17 @@ int main(int argc, char **argv)
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QByteArray json = routeList(3500);
     const QString zh = dir.filePath("zh.zip"), en = dir.filePath("en.zip");
-    if (!writeFeed(zh, 2500, true) || !writeFeed(en, 2500, false)) {
-        std::fprintf(stderr, "cannot write the feeds\n");
+    const QString json = dir.filePath("routeFareList.json");
+    QFile list(json);
+    if (!list.open(QIODevice::WriteOnly) || list.write(routeList(3500)) < 0 || !list.flush() ||
+        !writeFeed(zh, 2500, true) || !writeFeed(en, 2500, false)) {
+        std::fprintf(stderr, "cannot write the sources\n");
         return 1;
     }
-    std::printf("route list %.1f MB; feeds %.1f and %.1f MB\n", json.size() / 1e6,
+    std::printf("route list %.1f MB; feeds %.1f and %.1f MB\n", QFile(json).size() / 1e6,
                 QFile(zh).size() / 1e6, QFile(en).size() / 1e6);
-    time("route list, 3,500 entries", repeats, [&] {
-        QString error;
-        return toRecords(readRouteList(json, &error));
-    });
-    time("GTFS pair, 2,500 routes", repeats, [&] {
-        QString error;
-        return toRecords(readGtfsPair(zh, en, &error));
-    });
+    time("route list, 3,500 entries", repeats, [&] { return imported({json}); });
+    time("GTFS pair, 2,500 routes", repeats, [&] { return imported({zh, en}); });
     return 0;
 }
