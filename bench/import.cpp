@@ -140,6 +140,30 @@ bool writeFeed(const QString &path, int routes, bool chinese)
     return zip_close(archive) == 0;
 }
 
+// A small zip whose trips.txt unpacks to 200 MB of trips of one route:
+// reading it must take memory after the routes, not after the trips.
+bool writeBomb(const QString &path)
+{
+    const QByteArray routes("route_id,agency_id,route_short_name,route_long_name\n"
+                            "1,KMB,1,A - B\n");
+    QByteArray trips("route_id,service_id,trip_id\n");
+    trips.reserve(200 << 20);
+    while (trips.size() < (200 << 20))
+        trips += "1,1,1-1-1-0600\n";
+    int code = 0;
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        return false;
+    for (const auto &[name, bytes] : {std::pair{"routes.txt", &routes}, {"trips.txt", &trips}}) {
+        zip_source_t *source =
+            zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0);
+        if (!source || zip_file_add(archive, name, source, 0) < 0)
+            return false;
+    }
+    return zip_close(archive) == 0;
+}
+
 template<typename F> void time(const char *name, int repeats, F &&run)
 {
     std::vector<double> ms;
@@ -187,5 +211,12 @@ int main(int argc, char **argv)
                 QFile(zh).size() / 1e6, QFile(en).size() / 1e6);
     time("route list, 3,500 entries", repeats, [&] { return imported({json}); });
     time("GTFS pair, 2,500 routes", repeats, [&] { return imported({zh, en}); });
+    const QString bomb = dir.filePath("bomb.zip");
+    if (!writeBomb(bomb)) {
+        std::fprintf(stderr, "cannot write the zip bomb\n");
+        return 1;
+    }
+    std::printf("zip bomb %.1f MB, trips.txt 200 MB unpacked\n", QFile(bomb).size() / 1e6);
+    time("GTFS feed, 200 MB of trips", 1, [&] { return imported({bomb}); });
     return 0;
 }

@@ -1,12 +1,14 @@
 #include "data/gtfsfeed.h"
 
-#include "data/tableimport.h"
+#include "data/csvstream.h"
 
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 
 #include <zip.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,81 +23,156 @@ struct MemberCloser
     void operator()(zip_file_t *file) const { zip_fclose(file); }
 };
 
-// One CSV table of the feed: its rows, and where each column is.
-struct Table
-{
-    QHash<QString, qsizetype> columns;
-    QList<QStringList> rows;
-    bool present = false;
+// The most routes a feed may hold: the real ones have a few thousand.
+constexpr qsizetype MaxFeedRoutes = 100000;
 
-    QString value(const QStringList &row, const QString &name) const
+// Where each column of a table is, from its header row.
+struct Columns
+{
+    QHash<QString, qsizetype> at;
+
+    explicit Columns(const CsvStream::Row &header)
     {
-        const qsizetype at = columns.value(name, -1);
-        return at >= 0 ? row.value(at).trimmed() : QString();
+        for (qsizetype c = 0; c < header.size(); ++c) {
+            QByteArrayView name = header[c];
+            if (c == 0 && name.startsWith("\xEF\xBB\xBF"))
+                name = name.sliced(3);
+            at.insert(QString::fromUtf8(name).trimmed(), c);
+        }
     }
+    qsizetype index(const char *name) const { return at.value(QLatin1String(name), -1); }
 };
 
-// Reads a member, refusing more than the cap however it is compressed: the
-// size a zip states is not trusted, the bytes read are counted.
-std::optional<QByteArray> readMember(zip_t *archive, const char *name, qint64 cap, QString *error)
+QByteArrayView bytesAt(const CsvStream::Row &row, qsizetype column)
 {
-    const zip_int64_t index = zip_name_locate(archive, name, ZIP_FL_NOCASE | ZIP_FL_NODIR);
-    if (index < 0)
-        return QByteArray();
-    std::unique_ptr<zip_file_t, MemberCloser> file(
-        zip_fopen_index(archive, zip_uint64_t(index), 0));
-    if (!file) {
-        *error = QStringLiteral("%1 cannot be read: %2")
-                     .arg(QLatin1String(name), QString::fromUtf8(zip_strerror(archive)));
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            *error =
-                QStringLiteral("%1 cannot be read: %2")
-                    .arg(QLatin1String(name), QString::fromUtf8(zip_file_strerror(file.get())));
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        if (bytes.size() + got > cap) {
-            *error = QStringLiteral("%1 would decompress to more than %2 MiB: not a feed to "
-                                    "import")
-                         .arg(QLatin1String(name))
-                         .arg(cap >> 20);
-            return std::nullopt;
-        }
-        bytes.append(buffer, qsizetype(got));
-    }
-    if (bytes.isEmpty())
-        bytes = QByteArray("", 0); // present, but empty
-    return bytes;
+    return column >= 0 && column < row.size() ? row[column].trimmed() : QByteArrayView();
 }
 
-Table tableOf(const QByteArray &bytes, bool present)
+QString textAt(const CsvStream::Row &row, qsizetype column)
 {
-    Table table;
-    table.present = present;
-    const std::optional<QString> text = decodeTableText(bytes);
-    if (!text)
-        return table;
-    QList<TableRow> rows = parseDelimited(*text, u',');
-    if (rows.isEmpty())
-        return table;
-    const QStringList &names = rows.first().fields;
-    for (qsizetype c = 0; c < names.size(); ++c)
-        table.columns.insert(names[c].trimmed(), c);
-    table.rows.reserve(rows.size() - 1);
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        QStringList &fields = rows[r].fields;
-        if (fields.size() == 1 && fields.first().isEmpty())
-            continue;
-        table.rows << std::move(fields);
+    return QString::fromUtf8(bytesAt(row, column));
+}
+
+// The feed's members, found in the zip's top folder or, when the feed was
+// zipped with its folder, in the folder that holds routes.txt.
+class Members
+{
+public:
+    Members(zip_t *archive, qint64 cap) : archive(archive), cap(cap)
+    {
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        qsizetype depth = -1;
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char *raw = zip_get_name(archive, zip_uint64_t(i), 0);
+            if (!raw)
+                continue;
+            const QString name = QString::fromUtf8(raw);
+            const qsizetype slash = name.lastIndexOf(u'/');
+            if (name.mid(slash + 1).compare(u"routes.txt", Qt::CaseInsensitive) != 0)
+                continue;
+            const qsizetype level = name.count(u'/');
+            if (depth < 0 || level < depth) {
+                depth = level;
+                folder = name.left(slash + 1);
+            }
+        }
     }
-    return table;
+
+    bool has(const char *name) const { return index(name) >= 0; }
+
+    // Reads a member's rows, the header first, a chunk at a time: the cap
+    // counts the bytes read, not the size the zip states. False, with why,
+    // when it cannot be read, holds too much or is not UTF-8 text.
+    bool rows(const char *name, const std::function<bool(const CsvStream::Row &)> &onRow,
+              QString *error) const
+    {
+        const zip_int64_t at = index(name);
+        if (at < 0)
+            return true;
+        std::unique_ptr<zip_file_t, MemberCloser> file(
+            zip_fopen_index(archive, zip_uint64_t(at), 0));
+        if (!file) {
+            *error = QStringLiteral("%1 cannot be read: %2")
+                         .arg(QLatin1String(name), QString::fromUtf8(zip_strerror(archive)));
+            return false;
+        }
+        CsvStream csv(onRow);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        char buffer[1 << 16];
+        qint64 total = 0;
+        for (;;) {
+            const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+            if (got < 0) {
+                *error =
+                    QStringLiteral("%1 cannot be read: %2")
+                        .arg(QLatin1String(name), QString::fromUtf8(zip_file_strerror(file.get())));
+                return false;
+            }
+            if (got == 0)
+                break;
+            total += got;
+            if (total > cap) {
+                *error = QStringLiteral("%1 would decompress to more than %2 MiB: not a feed to "
+                                        "import")
+                             .arg(QLatin1String(name))
+                             .arg(cap >> 20);
+                return false;
+            }
+            const QByteArrayView bytes(buffer, qsizetype(got));
+            // Decoded only to be checked: the decoding is lazy until taken.
+            const QString text = utf8(bytes);
+            if (utf8.hasError()) {
+                *error = QStringLiteral("%1 is not UTF-8 text").arg(QLatin1String(name));
+                return false;
+            }
+            if (!csv.feed(bytes))
+                return true;
+        }
+        csv.finish();
+        return true;
+    }
+
+private:
+    zip_int64_t index(const char *name) const
+    {
+        return zip_name_locate(archive, (folder + QLatin1String(name)).toUtf8().constData(),
+                               ZIP_FL_NOCASE);
+    }
+
+    zip_t *archive;
+    qint64 cap;
+    QString folder; // "" or "name/"
+};
+
+// A small member: its columns and no more than limit rows after the header.
+struct SmallTable
+{
+    std::optional<Columns> columns;
+    QList<QStringList> rows;
+
+    QString value(const char *name, qsizetype row = 0) const
+    {
+        const qsizetype column = columns ? columns->index(name) : -1;
+        return column >= 0 && row < rows.size() ? rows[row].value(column) : QString();
+    }
+};
+bool readSmallTable(const Members &members, const char *name, qsizetype limit, SmallTable *table,
+                    QString *error)
+{
+    return members.rows(
+        name,
+        [&](const CsvStream::Row &row) {
+            if (!table->columns) {
+                table->columns.emplace(row);
+                return true;
+            }
+            QStringList fields;
+            for (qsizetype c = 0; c < row.size(); ++c)
+                fields << textAt(row, c);
+            table->rows.append(fields);
+            return table->rows.size() < limit;
+        },
+        error);
 }
 
 QStringList operatorsOf(const QString &agency)
@@ -165,7 +242,6 @@ Ends endsOf(QString longName)
 struct Feed
 {
     RouteSource source;
-    QHash<QString, qsizetype> firstDirection; // route_id → its first direction
     bool chinese = false;
 };
 
@@ -195,94 +271,194 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
         zip_error_fini(&why);
         return feed;
     }
-    const auto member = [&](const char *name) -> std::optional<Table> {
-        const std::optional<QByteArray> bytes = readMember(archive.get(), name, cap, error);
-        if (!bytes)
-            return std::nullopt;
-        return tableOf(*bytes, !bytes->isNull());
-    };
-    const std::optional<Table> routes = member("routes.txt");
-    const std::optional<Table> trips = routes ? member("trips.txt") : std::nullopt;
-    const std::optional<Table> agencies = trips ? member("agency.txt") : std::nullopt;
-    const std::optional<Table> info = agencies ? member("feed_info.txt") : std::nullopt;
-    if (!info)
-        return feed;
-    if (!routes->present || routes->rows.isEmpty()) {
-        *error = QStringLiteral("no routes.txt with routes in it: not a GTFS feed");
+    const Members members(archive.get(), cap);
+    if (!members.has("routes.txt")) {
+        *error = QStringLiteral("no routes.txt: not a GTFS feed");
         return feed;
     }
-    if (!info->rows.isEmpty()) {
-        const QStringList &row = info->rows.first();
-        QString date = info->value(row, "feed_start_date");
+    if (!members.has("trips.txt")) {
+        *error = QStringLiteral("no trips.txt: the routes' directions cannot be told");
+        return feed;
+    }
+    SmallTable agencies, info;
+    if (!readSmallTable(members, "agency.txt", 1000, &agencies, error) ||
+        !readSmallTable(members, "feed_info.txt", 1, &info, error))
+        return feed;
+    if (!info.rows.isEmpty()) {
+        QString date = info.value("feed_start_date");
         if (date.isEmpty())
-            date = info->value(row, "feed_version");
+            date = info.value("feed_version");
         feed.source.version = QDate::fromString(date.left(8), QStringLiteral("yyyyMMdd"));
     }
-    if (!agencies->rows.isEmpty() &&
-        !agencies->value(agencies->rows.first(), "agency_name").isEmpty())
-        feed.source.name = agencies->value(agencies->rows.first(), "agency_name");
+    // A feed of one agency may leave agency_id out of routes.txt.
+    QString onlyAgency;
+    if (!agencies.rows.isEmpty()) {
+        const QString name = agencies.value("agency_name");
+        if (!name.isEmpty())
+            feed.source.name = name;
+        if (agencies.rows.size() == 1)
+            onlyAgency = agencies.value("agency_id").isEmpty() ? name : agencies.value("agency_id");
+    }
 
-    // Each route's bounds from its trips: 'O' or 'I', and a headsign.
-    QHash<QString, QList<QPair<QChar, QString>>> bounds;
-    for (const QStringList &trip : trips->rows) {
-        const QString route = trips->value(trip, "route_id");
-        QChar bound;
-        const QString direction = trips->value(trip, "direction_id");
-        if (!direction.isEmpty()) {
-            bound = direction == u"1" ? u'I' : u'O';
-        } else {
-            const QStringList parts = trips->value(trip, "trip_id").split(u'-');
-            bound = parts.value(1) == u"2" ? u'I' : u'O';
-        }
-        QList<QPair<QChar, QString>> &known = bounds[route];
-        const QString headsign = trips->value(trip, "trip_headsign");
-        bool seen = false;
-        for (const auto &[b, h] : known)
-            seen = seen || b == bound;
-        if (!seen)
-            known.append({bound, headsign});
+    // The routes, each route_id once.
+    struct FeedRoute
+    {
+        QString id, number, agency, longName;
+        QList<QPair<QChar, QString>> bounds; // 'O' or 'I', with the first headsign
+    };
+    QList<FeedRoute> routes;
+    QHash<QByteArray, qsizetype> byId;
+    std::optional<Columns> columns;
+    qsizetype idColumn = -1, numberColumn = -1, agencyColumn = -1, nameColumn = -1;
+    bool tooMany = false;
+    const auto agencyOf = [&](const QString &agency) {
+        return operatorsOf(agency.isEmpty() ? onlyAgency : agency);
+    };
+    const bool routesRead = members.rows(
+        "routes.txt",
+        [&](const CsvStream::Row &row) {
+            if (!columns) {
+                columns.emplace(row);
+                idColumn = columns->index("route_id");
+                numberColumn = columns->index("route_short_name");
+                agencyColumn = columns->index("agency_id");
+                nameColumn = columns->index("route_long_name");
+                return true;
+            }
+            const QByteArray id = bytesAt(row, idColumn).toByteArray();
+            FeedRoute route{QString::fromUtf8(id),
+                            textAt(row, numberColumn),
+                            textAt(row, agencyColumn),
+                            textAt(row, nameColumn),
+                            {}};
+            if (byId.contains(id)) {
+                feed.source.notes << SourceNote{
+                    QStringLiteral("routes.txt route %1: left out: its route_id is given again")
+                        .arg(route.id),
+                    agencyOf(route.agency)};
+                return true;
+            }
+            if (routes.size() == MaxFeedRoutes) {
+                tooMany = true;
+                return false;
+            }
+            byId.insert(id, routes.size());
+            routes.append(std::move(route));
+            return true;
+        },
+        error);
+    if (!routesRead)
+        return feed;
+    if (tooMany) {
+        *error = QStringLiteral("routes.txt holds more than %1 routes: not a feed to import")
+                     .arg(MaxFeedRoutes);
+        return feed;
+    }
+    if (routes.isEmpty()) {
+        *error = QStringLiteral("no routes in routes.txt: not a GTFS feed");
+        return feed;
+    }
+
+    // Each route's bounds from its trips; trips of unknown routes are passed
+    // over, so what is kept follows the routes, not the trips.
+    columns.reset();
+    qsizetype routeColumn = -1, directionColumn = -1, tripColumn = -1, headsignColumn = -1;
+    const bool tripsRead = members.rows(
+        "trips.txt",
+        [&](const CsvStream::Row &trip) {
+            if (!columns) {
+                columns.emplace(trip);
+                routeColumn = columns->index("route_id");
+                directionColumn = columns->index("direction_id");
+                tripColumn = columns->index("trip_id");
+                headsignColumn = columns->index("trip_headsign");
+                return routeColumn >= 0 && (directionColumn >= 0 || tripColumn >= 0);
+            }
+            const qsizetype at = byId.value(bytesAt(trip, routeColumn).toByteArray(), -1);
+            if (at < 0 || routes[at].bounds.size() == 2)
+                return true; // an unknown route, or both bounds known
+            QChar bound = u'O';
+            const QByteArrayView direction = bytesAt(trip, directionColumn);
+            if (!direction.isEmpty()) {
+                bound = direction == "1" ? u'I' : u'O';
+            } else {
+                // "route-bound-calendar-start"
+                const QByteArrayView id = bytesAt(trip, tripColumn);
+                const qsizetype first = id.indexOf('-');
+                const QByteArrayView rest = first < 0 ? QByteArrayView() : id.sliced(first + 1);
+                const qsizetype second = rest.indexOf('-');
+                if ((second < 0 ? rest : rest.first(second)) == "2")
+                    bound = u'I';
+            }
+            QList<QPair<QChar, QString>> &known = routes[at].bounds;
+            for (const auto &[b, h] : known) {
+                if (b == bound)
+                    return true;
+            }
+            known.append({bound, textAt(trip, headsignColumn)});
+            return true;
+        },
+        error);
+    if (!tripsRead)
+        return feed;
+    if (routeColumn < 0 || (directionColumn < 0 && tripColumn < 0)) {
+        *error = QStringLiteral("trips.txt has no route_id, or neither direction_id nor trip_id: "
+                                "the routes' directions cannot be told");
+        return feed;
     }
 
     // A route number run again by the same operators is a special service.
     QHash<QString, int> services;
     int chinese = 0;
-    for (const QStringList &row : routes->rows) {
-        const QString id = routes->value(row, "route_id");
-        const QString number = routes->value(row, "route_short_name");
-        const QStringList operators = operatorsOf(routes->value(row, "agency_id"));
-        const Ends ends = endsOf(routes->value(row, "route_long_name"));
-        if (id.isEmpty() || number.isEmpty() || ends.destination.isEmpty()) {
-            feed.source.notes << QStringLiteral("routes.txt route %1: left out: no number or "
-                                                "name")
-                                     .arg(id);
+    for (const FeedRoute &route : routes) {
+        const QStringList operators = agencyOf(route.agency);
+        const Ends ends = endsOf(route.longName);
+        const auto note = [&](const QString &text) {
+            feed.source.notes << SourceNote{text, operators};
+        };
+        if (route.id.isEmpty() || route.number.isEmpty() || ends.destination.isEmpty()) {
+            note(QStringLiteral("routes.txt route %1: left out: no number or name").arg(route.id));
+            continue;
+        }
+        if (operators.isEmpty()) {
+            note(QStringLiteral("routes.txt route %1: left out: no agency").arg(route.id));
             continue;
         }
         chinese += hasChinese(ends.destination) ? 1 : 0;
-        const int service = ++services[number + u'|' + operators.join(u'+')];
-        QList<QPair<QChar, QString>> known = bounds.value(id);
-        if (known.isEmpty())
+        const int service = ++services[route.number + u'|' + operators.join(u'+')];
+        QList<QPair<QChar, QString>> known = route.bounds;
+        if (known.isEmpty()) {
+            note(QStringLiteral("routes.txt route %1: no trips: taken as running one way")
+                     .arg(route.id));
             known.append({u'O', QString()});
+        }
         if (ends.circular && known.size() > 1)
             known.resize(1);
-        feed.firstDirection.insert(id, feed.source.directions.size());
         for (const auto &[bound, headsign] : known) {
+            const bool back = bound == u'I' && !ends.circular;
+            const QString where =
+                QStringLiteral("routes.txt route %1 bound %2").arg(route.id, QString(bound));
+            if (back && ends.origin.isEmpty() && headsign.isEmpty()) {
+                note(QStringLiteral("%1: left out: its long name names no origin to run back to")
+                         .arg(where));
+                continue;
+            }
             RouteDirection d;
-            d.route = number;
+            d.route = route.number;
             d.operators = operators;
             d.bound = bound;
             d.serviceType = service;
-            const bool back = bound == u'I' && !ends.circular;
-            QString from = back ? ends.destination : ends.origin;
-            QString to = back ? ends.origin : ends.destination;
-            if (!headsign.isEmpty())
-                to = headsign;
+            const QString from = back ? ends.destination : ends.origin;
+            const QString to = !headsign.isEmpty() ? headsign
+                               : back              ? ends.origin
+                                                   : ends.destination;
             d.origin = {from, from};
             d.destination = {to, to};
-            d.where = QStringLiteral("routes.txt route %1 bound %2").arg(id, QString(bound));
+            d.where = where;
             feed.source.directions << d;
         }
     }
-    feed.chinese = chinese * 2 > int(routes->rows.size());
+    feed.chinese = chinese * 2 > int(routes.size());
     feed.source.oneLanguage = true;
     return feed;
 }
@@ -297,8 +473,6 @@ bool looksLikeZip(QByteArrayView bytes)
 RouteSource readGtfsFeed(const QString &path, QString *error, qint64 maxMemberBytes)
 {
     Feed feed = readFeed(path, error, maxMemberBytes);
-    if (error->isEmpty())
-        feed.source.notes << QStringLiteral("one feed: both languages filled from its own names");
     return feed.source;
 }
 
@@ -342,9 +516,11 @@ RouteSource readGtfsPair(const QString &first, const QString &second, QString *e
         return {};
     }
     if (unmatched > 0)
-        zh.source.notes << QStringLiteral("%1 directions have no English name: the Chinese one "
-                                          "is used")
-                               .arg(unmatched);
+        zh.source.notes << SourceNote{QStringLiteral("%1 directions have no English name: the "
+                                                     "Chinese one is used")
+                                          .arg(unmatched),
+                                      {}};
+    zh.source.notes += en.source.notes;
     zh.source.oneLanguage = false;
     return zh.source;
 }

@@ -6,14 +6,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 SourceFile readSourceFile(const QString &path)
 {
     SourceFile source;
     const QFileInfo info(path);
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        source.error = QStringLiteral("cannot read: %1")
-                           .arg(info.isDir() ? QStringLiteral("not a file") : file.errorString());
+    if (!info.exists()) {
+        source.error = QStringLiteral("cannot read: no such file");
+        return source;
+    }
+    if (!info.isFile()) {
+        source.error = QStringLiteral("cannot read: not a regular file");
+        return source;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        source.error = QStringLiteral("cannot read: %1").arg(file.errorString());
         return source;
     }
     if (file.size() > MaxSourceBytes) {
@@ -63,28 +72,38 @@ RouteSource readRouteSource(const QStringList &paths, QString *error)
         *error = QStringLiteral("one route list, or one or two GTFS feeds");
         return {};
     }
+    // Each error names the file it is about.
+    const auto fail = [&](const QString &path, const QString &why) {
+        *error = path.isEmpty() ? why : QStringLiteral("%1: %2").arg(path, why);
+        return RouteSource();
+    };
     const SourceFile first = readSourceFile(paths.first());
-    if (!first.error.isEmpty()) {
-        *error = first.error;
-        return {};
-    }
+    if (!first.error.isEmpty())
+        return fail(paths.first(), first.error);
     RouteSource source;
     if (first.kind == SourceKind::RouteList) {
-        if (paths.size() > 1) {
-            *error = QStringLiteral("a route list is imported alone, not with %1").arg(paths[1]);
-            return {};
-        }
+        if (paths.size() > 1)
+            return fail(
+                paths.first(),
+                QStringLiteral("a route list is imported alone, not with %1").arg(paths[1]));
         source = readRouteList(first.bytes, error);
+        if (!error->isEmpty())
+            return fail(paths.first(), *error);
         source.name = QFileInfo(paths.first()).fileName();
     } else if (first.kind == SourceKind::GtfsFeed) {
-        source = paths.size() > 1 ? readGtfsPair(paths[0], paths[1], error)
-                                  : readGtfsFeed(paths[0], error);
+        if (paths.size() > 1) {
+            source = readGtfsPair(paths[0], paths[1], error); // names the file itself
+            if (!error->isEmpty())
+                return {};
+        } else {
+            source = readGtfsFeed(paths[0], error);
+            if (!error->isEmpty())
+                return fail(paths.first(), *error);
+        }
     } else {
-        *error = QStringLiteral("neither a route list (JSON) nor a GTFS feed (zip)");
-        return {};
+        return fail(paths.first(), QStringLiteral("neither a route list (JSON) nor a GTFS feed "
+                                                  "(zip)"));
     }
-    if (!error->isEmpty())
-        return {};
     if (!source.version.isValid())
         source.version = QFileInfo(paths.first()).lastModified().date();
     return source;
@@ -94,7 +113,24 @@ RouteDocument routeDocument(const RouteSource &source, const RouteImportOptions 
 {
     RouteDocument result;
     const RouteImport routes = routeRecords(source, options);
-    result.report = source.notes + routes.report;
+    // What was left out or guessed at of the chosen operators' routes.
+    int notes = 0;
+    for (const SourceNote &note : source.notes) {
+        const bool chosen =
+            note.operators.isEmpty() ||
+            std::any_of(note.operators.begin(), note.operators.end(),
+                        [&](const QString &op) { return options.operators.contains(op); });
+        if (chosen) {
+            result.report << note.text;
+            ++notes;
+        }
+    }
+    if (source.oneLanguage)
+        result.report << QStringLiteral("one feed: both languages filled from its own names");
+    result.report += routes.report;
+    if (routes.rows.isEmpty())
+        result.report << QStringLiteral("nothing imported: the source has no routes of %1")
+                             .arg(options.operators.join(QStringLiteral(", ")));
     ImportOptions table;
     table.columns = *parseColumnList(QStringLiteral("code,cx,cy,ex,ey,route"), nullptr);
     table.header = false;
@@ -104,9 +140,10 @@ RouteDocument routeDocument(const RouteSource &source, const RouteImportOptions 
         imported.document.header[size_t(line)].text = routes.header.value(line);
     result.document = std::move(imported.document);
     result.problems = imported.problems;
-    // A single feed's note that it fills both languages is no loss.
-    const bool onlyOneFeedNote = source.oneLanguage && source.notes.size() == 1;
-    result.complete = routes.leftOut == 0 && result.problems.isEmpty() &&
-                      (source.notes.isEmpty() || onlyOneFeedNote);
+    // The title is the only text left to leave out: the records were
+    // checked as they were made.
+    const bool rowsLeftOut = std::any_of(result.problems.begin(), result.problems.end(),
+                                         [](const ImportProblem &p) { return p.line > 0; });
+    result.complete = routes.leftOut == 0 && notes == 0 && !rowsLeftOut && !routes.rows.isEmpty();
     return result;
 }

@@ -1,6 +1,7 @@
 #include "data/routerecords.h"
 
 #include "data/keyedcode.h"
+#include "data/lv3document.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -26,18 +27,44 @@ QString capitalised(const QString &word)
 {
     QString out = word.toLower();
     bool start = true;
+    QChar previous;
     for (QChar &c : out) {
         if (c.isLetter()) {
             if (start)
                 c = c.toUpper();
             start = false;
+        } else if (c.isDigit()) {
+            start = false; // 1st, 3rd
         } else if (c == u'/' || c == u'-' || c == u'(' || c == u'.') {
             start = true;
-        } else if (c == u'\'' || c == u'\u2019') {
-            start = false; // King's, not King'S
+        } else if ((c == u'\'' || c == u'\u2019') && previous.isLetter()) {
+            start = false; // King's, not King'S; but 'A' Block
         }
+        previous = c;
     }
     return out;
+}
+
+// A word or a part of one between "/" and "-": a sign word as signs write
+// it, a Roman numeral in capitals, anything else capitalised.
+QString casedPart(const QString &part)
+{
+    qsizetype from = 0, to = part.size();
+    while (from < to && !part[from].isLetterOrNumber())
+        ++from;
+    while (to > from && !part[to - 1].isLetterOrNumber())
+        --to;
+    const QString bare = part.mid(from, to - from);
+    if (bare.isEmpty())
+        return part;
+    const auto sign = std::find_if(SignWords.begin(), SignWords.end(), [&](const QString &s) {
+        return s.compare(bare, Qt::CaseInsensitive) == 0;
+    });
+    if (sign != SignWords.end())
+        return part.left(from).toLower() + *sign + part.mid(to).toLower();
+    if (romanNumeral(bare.toUpper()) && (bare == bare.toUpper() || bare.size() > 1))
+        return part.left(from) + bare.toUpper() + part.mid(to);
+    return capitalised(part);
 }
 
 // A place name compared without regard to case or spacing.
@@ -63,6 +90,19 @@ QString sourcesOf(const Route &route)
     return route.operators.join(u'+') + u' ' + where.join(QStringLiteral(", "));
 }
 
+// The first character of the texts that Big5-HKSCS cannot hold, even in
+// its NFKC form; empty when they can all be written.
+QString unencodable(const QStringList &texts)
+{
+    for (const QString &text : texts) {
+        for (const Unencodable &problem : big5Problems(text)) {
+            if (!problem.repair)
+                return problem.character;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString titleCase(const QString &text)
@@ -71,26 +111,26 @@ QString titleCase(const QString &text)
     QStringList out;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString &word = words[i];
-        // The word without the punctuation around it.
-        qsizetype from = 0, to = word.size();
-        while (from < to && !word[from].isLetterOrNumber())
-            ++from;
-        while (to > from && !word[to - 1].isLetterOrNumber())
-            --to;
-        const QString bare = word.mid(from, to - from);
-        const auto sign = std::find_if(SignWords.begin(), SignWords.end(), [&](const QString &s) {
-            return s.compare(bare, Qt::CaseInsensitive) == 0;
-        });
-        if (sign != SignWords.end()) {
-            out << word.left(from).toLower() + *sign + word.mid(to).toLower();
-        } else if (romanNumeral(bare.toUpper()) && bare.size() > 0 &&
-                   (bare == bare.toUpper() || bare.size() > 1)) {
-            out << word.left(from) + bare.toUpper() + word.mid(to);
-        } else if (i > 0 && from == 0 && SmallWords.contains(bare.toLower())) {
-            out << word.toLower();
-        } else {
-            out << capitalised(word);
+        const QString lower = word.toLower();
+        // "To" is a syllable of many Hong Kong names (To Kwa Wan, Kau To
+        // Shan): only a "to" the source wrote in lower case is the small word.
+        const bool small = i > 0 && SmallWords.contains(lower) && (lower != u"to" || word == lower);
+        if (small) {
+            out << lower;
+            continue;
         }
+        // Each part between "/" and "-" on its own: MTR/KCR, HKU-Shenzhen.
+        QString cased;
+        qsizetype start = 0;
+        for (qsizetype at = 0; at <= word.size(); ++at) {
+            if (at == word.size() || word[at] == u'/' || word[at] == u'-') {
+                cased += casedPart(word.mid(start, at - start));
+                if (at < word.size())
+                    cased += word[at];
+                start = at + 1;
+            }
+        }
+        out << cased;
     }
     return out.join(u' ');
 }
@@ -100,9 +140,22 @@ QString chineseBrackets(QString text)
     text.replace(u'\uFF08', u'(').replace(u'\uFF09', u')');
     static const QRegularExpression spaceBefore(QStringLiteral("\\s+\\("));
     text.replace(spaceBefore, QStringLiteral("("));
-    static const QRegularExpression spaceInside(QStringLiteral("\\(\\s+|\\s+\\)"));
-    text.replace(spaceInside, QString());
+    static const QRegularExpression spaceAfterOpen(QStringLiteral("\\(\\s+"));
+    text.replace(spaceAfterOpen, QStringLiteral("("));
+    static const QRegularExpression spaceBeforeClose(QStringLiteral("\\s+\\)"));
+    text.replace(spaceBeforeClose, QStringLiteral(")"));
     return text.trimmed();
+}
+
+QStringList operatorList(const QString &text)
+{
+    QStringList operators;
+    for (const QString &part : text.split(u',')) {
+        const QString name = part.trimmed().toLower();
+        if (!name.isEmpty() && !operators.contains(name))
+            operators << name;
+    }
+    return operators;
 }
 
 QString badOperators(const QStringList &operators)
@@ -209,8 +262,6 @@ RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &op
             ++result.leftOut;
             continue;
         }
-        taken.insert(code, &route);
-        ++kept[lead];
 
         // X: the outbound direction; Y: the inbound one, or X again.
         const RouteDirection *x = nullptr, *y = nullptr;
@@ -251,6 +302,18 @@ RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &op
                       english(x->destination.en),
                       english(y->destination.en),
                       route.route};
+        // A record the data file cannot hold, even repaired, is left out
+        // here, where its route and operator are known.
+        if (const QString unheld = unencodable(row.fields); !unheld.isEmpty()) {
+            result.report << QStringLiteral("%1: left out: Big5-HKSCS cannot hold \"%2\" (U+%3)")
+                                 .arg(sourcesOf(route), unheld)
+                                 .arg(unheld.toUcs4().value(0), 4, 16, QLatin1Char('0'));
+            ++dropped[lead];
+            ++result.leftOut;
+            continue;
+        }
+        taken.insert(code, &route);
+        ++kept[lead];
         result.rows << row;
         if (route.serviceType >= 2) {
             variantLines << QStringLiteral("variant %1: %2 service %3, %4 to %5")

@@ -32,14 +32,19 @@ struct RouteImport
     int leftOut = 0;      // routes or directions left out
 };
 
+// An operator list as a user writes it ("kmb, CTB"): lower case, without
+// spaces, empty entries or repeats.
+QStringList operatorList(const QString &text);
 // Why the operator list cannot be used, or nothing.
 QString badOperators(const QStringList &operators);
 
 RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &options);
 
 // English in title case: the sign words (MTR, KCR, HKUST, Roman numerals,
-// ...) as signs write them, the small words (of, and, the, via, to) in
-// lower case inside a name, no capital after an apostrophe.
+// ...) as signs write them, also between "/" and "-"; the small words (of,
+// and, the, via) in lower case inside a name, and "to" where the source
+// writes it so ("TO" is as often a syllable: To Kwa Wan); no capital after
+// an apostrophe that follows a letter.
 QString titleCase(const QString &text);
 
 // Chinese brackets in one style: ASCII parentheses, no space before them.

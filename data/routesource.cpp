@@ -53,7 +53,7 @@ bool looksLikeRouteList(QByteArrayView bytes)
     for (char c : bytes) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
             continue;
-        return c == '{';
+        return c == '{' || c == '[';
     }
     return false;
 }
@@ -86,29 +86,38 @@ RouteSource readRouteList(QByteArrayView bytes, QString *error)
         RouteDirection direction;
         direction.where = it.key();
         direction.route = entry.value(QLatin1String("route")).toString().trimmed();
-        for (const QJsonValue &op : entry.value(QLatin1String("co")).toArray())
-            direction.operators << op.toString().trimmed().toLower();
+        for (const QJsonValue &op : entry.value(QLatin1String("co")).toArray()) {
+            const QString name = op.toString().trimmed().toLower();
+            if (!name.isEmpty() && !direction.operators.contains(name))
+                direction.operators << name;
+        }
         direction.serviceType = serviceTypeOf(entry.value(QLatin1String("serviceType")));
         direction.origin = placeOf(entry.value(QLatin1String("orig")));
         direction.destination = placeOf(entry.value(QLatin1String("dest")));
-        // The first operator's bound; its own names.
+        // The bound of the first operator that gives one: its names are
+        // the entry's.
         const QJsonObject bounds = entry.value(QLatin1String("bound")).toObject();
-        const QString bound =
-            direction.operators.isEmpty()
-                ? QString()
-                : bounds.value(direction.operators.first()).toString().trimmed().toUpper();
+        QString bound;
+        for (const QString &op : std::as_const(direction.operators)) {
+            bound = bounds.value(op).toString().trimmed().toUpper();
+            if (!bound.isEmpty())
+                break;
+        }
         direction.bound = bound.startsWith(u'I') ? u'I' : u'O';
         QString missing;
         if (direction.route.isEmpty())
             missing = QStringLiteral("no route number");
         else if (direction.operators.isEmpty())
             missing = QStringLiteral("no operator");
+        else if (bound.isEmpty())
+            missing = QStringLiteral("no bound for its operators");
         else if (direction.serviceType == 0)
-            missing = QStringLiteral("a service type that is not a number");
+            missing = QStringLiteral("a service type that is not a number from 1 to 999");
         else if (direction.destination.zh.isEmpty() && direction.destination.en.isEmpty())
             missing = QStringLiteral("no destination");
         if (!missing.isEmpty()) {
-            source.notes << QStringLiteral("%1: left out: %2").arg(it.key(), missing);
+            source.notes << SourceNote{QStringLiteral("%1: left out: %2").arg(it.key(), missing),
+                                       direction.operators};
             continue;
         }
         source.directions << direction;

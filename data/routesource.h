@@ -28,13 +28,21 @@ struct RouteDirection
     QString where; // the source's key or line, for messages
 };
 
+// Something the source holds that was left out or guessed at, and the
+// operators it concerns (none known: whichever are chosen).
+struct SourceNote
+{
+    QString text;
+    QStringList operators;
+};
+
 struct RouteSource
 {
     QList<RouteDirection> directions;
     QString name;             // what the source is, for the header and report
     QDate version;            // the data's date, when the source gives one
     bool oneLanguage = false; // both languages filled from one language's names
-    QStringList notes;        // entries left out as unreadable, one line each
+    QList<SourceNote> notes;  // entries left out as unreadable, or guessed at
 };
 
 // Sources larger than this are refused: the real ones are far smaller.
@@ -49,5 +57,6 @@ QStringList defaultOperators(); // kmb, ctb, nlb, lrtfeeder
 // not, in error, when the bytes are not such a list.
 RouteSource readRouteList(QByteArrayView bytes, QString *error);
 
-// Whether the bytes look like a route list (a JSON object).
+// Whether the bytes look like a route list: JSON, an object (or an array,
+// to be told it is not a route list rather than not a table).
 bool looksLikeRouteList(QByteArrayView bytes);

@@ -107,8 +107,7 @@ EditorCommand parseEditorCommand(const QStringList &args)
             return failed(
                 QStringLiteral("--case must be keep or title, not %1").arg(command.englishCase));
         if (!command.operators.isEmpty()) {
-            if (const QString why = badOperators(command.operators.split(u',', Qt::SkipEmptyParts));
-                !why.isEmpty())
+            if (const QString why = badOperators(operatorList(command.operators)); !why.isEmpty())
                 return failed(QStringLiteral("--operator: %1").arg(why));
         }
         command.action = EditorCommand::Action::Import;
@@ -222,12 +221,12 @@ int runRouteImport(const EditorCommand &command, const TextWidth &width, QString
     const RouteSource source =
         readRouteSource(QStringList{command.table} + command.moreSources, &error);
     if (!error.isEmpty()) {
-        *err += QStringLiteral("editor: %1: %2\n").arg(command.table, error);
+        *err += QStringLiteral("editor: %1\n").arg(error); // it names the file
         return 2;
     }
     RouteImportOptions options;
     if (!command.operators.isEmpty())
-        options.operators = command.operators.split(u',', Qt::SkipEmptyParts);
+        options.operators = operatorList(command.operators);
     options.englishCase = command.englishCase == u"title" ? EnglishCase::Title : EnglishCase::Keep;
     options.variants = command.variants;
     options.title = command.title;
@@ -244,13 +243,16 @@ int runRouteImport(const EditorCommand &command, const TextWidth &width, QString
 
 int runImport(const EditorCommand &command, const TextWidth &width, QString *err)
 {
-    const SourceFile source = readSourceFile(command.table);
+    SourceFile source = readSourceFile(command.table);
     if (!source.error.isEmpty()) {
         *err += QStringLiteral("editor: %1: %2\n").arg(command.table, source.error);
         return 2;
     }
-    if (source.kind != SourceKind::Table)
+    if (source.kind != SourceKind::Table) {
+        source.bytes.clear(); // read again there: not held twice
+        source.bytes.squeeze();
         return runRouteImport(command, width, err);
+    }
     if (!command.moreSources.isEmpty()) {
         *err += QStringLiteral("editor: unexpected argument %1\n").arg(command.moreSources.first());
         return 2;

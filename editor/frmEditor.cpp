@@ -631,9 +631,9 @@ void frmEditor::showRouteImported(const RouteDocument &result)
     setDocument(result.document, QString(), true);
     QString text = QStringLiteral("已匯入 %1 筆記錄。").arg(result.document.records.size());
     QStringList lines = result.report;
+    // Records Big5-HKSCS cannot hold are in the report; the title may be.
     for (const ImportProblem &problem : result.problems)
-        lines << QStringLiteral("第 %1 個記錄沒有匯入：Big5-HKSCS 沒有「%2」（%3）")
-                     .arg(problem.line)
+        lines << QStringLiteral("名稱：Big5-HKSCS 沒有「%1」（%2），名稱留空")
                      .arg(problem.character, codePoint(problem.character));
     if (!lines.isEmpty())
         text += QStringLiteral("\n\n") + lines.mid(0, 40).join(u'\n') +

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 frmRouteImport::frmRouteImport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRouteImport"));
@@ -107,9 +109,15 @@ QString frmRouteImport::error() const
 {
     if (!readError.isEmpty())
         return readError;
-    if (routes.directions.isEmpty())
-        return QStringLiteral("沒有可以匯入的路線");
-    return badOperators(options().operators);
+    const QStringList operators = options().operators;
+    if (const QString why = badOperators(operators); !why.isEmpty())
+        return why;
+    const bool any = std::any_of(
+        routes.directions.begin(), routes.directions.end(), [&](const RouteDirection &d) {
+            return std::any_of(d.operators.begin(), d.operators.end(),
+                               [&](const QString &op) { return operators.contains(op); });
+        });
+    return any ? QString() : QStringLiteral("來源沒有這些營辦商的路線");
 }
 
 void frmRouteImport::update()
@@ -123,9 +131,7 @@ void frmRouteImport::update()
 RouteImportOptions frmRouteImport::options() const
 {
     RouteImportOptions options;
-    options.operators = txtOperators->text().split(u',', Qt::SkipEmptyParts);
-    for (QString &op : options.operators)
-        op = op.trimmed().toLower();
+    options.operators = operatorList(txtOperators->text());
     options.englishCase = cboCase->currentIndex() == 1 ? EnglishCase::Title : EnglishCase::Keep;
     options.variants = chkVariants->isChecked();
     options.title = txtTitle->text();

@@ -3,6 +3,7 @@
 // taken off, joint agencies, a Chinese and an English feed joined in either
 // order, the feed's date, and bad feeds refused with a reason.
 #include "data/gtfsfeed.h"
+#include "data/routefile.h"
 #include "data/routerecords.h"
 
 #include "../zipfixture.h"
@@ -73,7 +74,7 @@ private Q_SLOTS:
         QTest::newRow("ferries left out")
             << QByteArray("5005,FERRY,F1,CENTRAL - CHEUNG CHAU,4\n"
                           "5006,NLB,3M,MUI WO - TUNG CHUNG,3\n")
-            << QByteArray("route_id,service_id,trip_id\n")
+            << QByteArray("route_id,service_id,trip_id\n5006,1,5006-1-1-0600\n")
             << QStringList{"3M|TUNG CHUNG|TUNG CHUNG|TUNG CHUNG|TUNG CHUNG|3M"};
     }
     void oneFeed()
@@ -89,7 +90,95 @@ private Q_SLOTS:
         QCOMPARE(recordLines(source), records);
         QCOMPARE(source.version, QDate(2026, 11, 1));
         QVERIFY(source.oneLanguage);
-        QVERIFY(source.notes.join(u'\n').contains("both languages"));
+        // Complete: a note on a route of an operator not chosen (the ferry
+        // has no trips) is not the chosen operators' loss.
+        const RouteDocument document = routeDocument(source, {});
+        QVERIFY2(document.complete, qPrintable(document.report.join(u'\n')));
+        QVERIFY(document.report.contains("one feed: both languages filled from its own names"));
+    }
+
+    // Feeds shaped otherwise than the common case, read from their whole
+    // routes.txt and trips.txt: what becomes records, and what the report
+    // says of the routes guessed at or left out.
+    void feedShapes_data()
+    {
+        QTest::addColumn<QByteArray>("routes");
+        QTest::addColumn<QByteArray>("trips");
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QString>("note"); // in the report; empty: a complete import
+        const QByteArray both("route_id,service_id,trip_id\n1,1,1-1-1-0600\n1,1,1-2-1-0600\n");
+        QTest::newRow("no agency_id: the feed's one agency")
+            << QByteArray("route_id,route_short_name,route_long_name\n1,1,A - B\n") << both
+            << QStringList{"1|B|A|B|A|1"} << QString();
+        QTest::newRow("byte-order mark, CR LF, quoted comma")
+            << QByteArray("\xEF\xBB\xBFroute_id,agency_id,route_short_name,route_long_name\r\n"
+                          "1,KMB,1,\"A, NORTH - B\"\r\n")
+            << QByteArray("route_id,service_id,trip_id\r\n1,1,1-1-1-0600\r\n1,1,1-2-1-0600\r\n")
+            << QStringList{"1|B|A, NORTH|B|A, NORTH|1"} << QString();
+        QTest::newRow("no origin to run back to")
+            << QByteArray(
+                   "route_id,agency_id,route_short_name,route_long_name\n1,KMB,1,STAR FERRY\n")
+            << both << QStringList{"1|STAR FERRY|STAR FERRY|STAR FERRY|STAR FERRY|1"}
+            << "names no origin";
+        QTest::newRow("a route_id given twice")
+            << QByteArray("route_id,agency_id,route_short_name,route_long_name\n"
+                          "1,KMB,1,A - B\n1,KMB,1,A - B\n")
+            << both << QStringList{"1|B|A|B|A|1"} << "route_id is given again";
+        QTest::newRow("a route without trips")
+            << QByteArray("route_id,agency_id,route_short_name,route_long_name\n"
+                          "1,KMB,1,A - B\n2,KMB,2,C - D\n")
+            << both << QStringList{"1|B|A|B|A|1", "2|D|D|D|D|2"} << "route 2: no trips";
+        QTest::newRow("trips of unknown routes passed over")
+            << QByteArray("route_id,agency_id,route_short_name,route_long_name\n1,KMB,1,A - B\n")
+            << both + "9,1,9-1-1-0600\n"
+            << QStringList{"1|B|A|B|A|1"} << QString();
+        QTest::newRow("an empty agency_id: the feed's one agency")
+            << QByteArray("route_id,agency_id,route_short_name,route_long_name\n"
+                          "1,KMB,1,A - B\n2,,2,C - D\n")
+            << both + "2,1,2-1-1-0600\n"
+            << QStringList{"1|B|A|B|A|1", "2|D|D|D|D|2"} << QString();
+    }
+    void feedShapes()
+    {
+        QFETCH(QByteArray, routes);
+        QFETCH(QByteArray, trips);
+        QFETCH(QStringList, records);
+        QFETCH(QString, note);
+        const QString path = dir.filePath("shape.zip");
+        QVERIFY(writeZip(path,
+                         {{"agency.txt", Agencies}, {"routes.txt", routes}, {"trips.txt", trips}}));
+        QString error;
+        const RouteSource source = readGtfsFeed(path, &error);
+        QCOMPARE(error, QString());
+        QCOMPARE(recordLines(source), records);
+        const RouteDocument document = routeDocument(source, {});
+        const QString report = document.report.join(u'\n');
+        QCOMPARE(document.complete, note.isEmpty());
+        if (!note.isEmpty())
+            QVERIFY2(report.contains(note), qPrintable(report));
+    }
+
+    // A feed zipped with its folder is read from it; a stray copy deeper
+    // down never wins over the feed's own table.
+    void membersFoundByFolder()
+    {
+        const QByteArray trips("route_id,service_id,trip_id\n1,1,1-1-1-0600\n");
+        const QByteArray header("route_id,agency_id,route_short_name,route_long_name\n");
+        const QString nested = dir.filePath("nested.zip");
+        QVERIFY(writeZip(nested, {{"old/routes.txt", header + "1,KMB,9,OLD - GONE\n"},
+                                  {"old/trips.txt", trips},
+                                  {"routes.txt", header + "1,KMB,1,A - B\n"},
+                                  {"trips.txt", trips}}));
+        const QString folder = dir.filePath("folder.zip");
+        QVERIFY(writeZip(folder, {{"gtfs/agency.txt", Agencies},
+                                  {"gtfs/routes.txt", header + "1,KMB,1,A - B\n"},
+                                  {"gtfs/trips.txt", trips}}));
+        for (const QString &path : {nested, folder}) {
+            QString error;
+            const RouteSource source = readGtfsFeed(path, &error);
+            QCOMPARE(error, QString());
+            QCOMPARE(recordLines(source), QStringList{"1|B|B|B|B|1"});
+        }
     }
 
     // A Chinese and an English feed, in either order, joined by route_id.
@@ -157,6 +246,30 @@ private Q_SLOTS:
         error.clear();
         readGtfsFeed(dir.filePath("missing.zip"), &error);
         QVERIFY(!error.isEmpty());
+
+        // Tables that cannot tell the routes or their directions.
+        const QByteArray routes("route_id,agency_id,route_short_name,route_long_name\n"
+                                "1,KMB,1,A - B\n");
+        const QByteArray trips("route_id,service_id,trip_id\n1,1,1-1-1-0600\n");
+        const QList<std::pair<QList<QPair<QString, QByteArray>>, QString>> bad = {
+            {{{"routes.txt", routes}}, "no trips.txt"},
+            {{{"routes.txt", routes}, {"trips.txt", "route_id,trip_id\n1,1-\xE9-1\n"}},
+             "trips.txt is not UTF-8"},
+            {{{"routes.txt",
+               "route_id,agency_id,route_short_name,route_long_name\n1,KMB,1,A\xFF\n"},
+              {"trips.txt", trips}},
+             "routes.txt is not UTF-8"},
+            {{{"routes.txt", routes}, {"trips.txt", "service_id,trip_id\n1,1-1-1-0600\n"}},
+             "trips.txt has no route_id"},
+            {{{"routes.txt", "route_id,agency_id\n"}, {"trips.txt", trips}}, "no routes in"},
+        };
+        for (const auto &[members, message] : bad) {
+            const QString path = dir.filePath("bad.zip");
+            QVERIFY(writeZip(path, members));
+            error.clear();
+            QVERIFY2(readGtfsFeed(path, &error).directions.isEmpty(), qPrintable(message));
+            QVERIFY2(error.contains(message), qPrintable(error));
+        }
     }
 };
 

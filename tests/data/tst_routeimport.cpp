@@ -4,6 +4,7 @@
 // named first, variants given keyable codes, English in title case,
 // Chinese brackets in one style, and bad input refused with a reason.
 #include "data/keyedcode.h"
+#include "data/routefile.h"
 #include "data/routerecords.h"
 #include "data/routesource.h"
 
@@ -101,6 +102,19 @@ private Q_SLOTS:
                                       "Central", "長洲", "Cheung Chau")},
                           {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
             << QStringList{"3|乙|乙|B|B|3"};
+        QTest::newRow("an empty operator is no operator")
+            << routeList({{"e1", entry("6", {"", "kmb"}, I, 1, "乙", "B", "甲", "A")},
+                          {"e2", entry("6", {"", "kmb"}, O, 1, "甲", "A", "乙", "B")}})
+            << QStringList{"6|乙|甲|B|A|6"};
+        QTest::newRow("the first operator without a bound: the next one's decides")
+            << routeList({{"m1", entry("7", {"ctb", "kmb"}, I, 1, "乙", "B", "甲", "A")},
+                          {"m2", entry("7", {"ctb", "kmb"}, O, 1, "甲", "A", "乙", "B")}})
+            << QStringList{"7|乙|甲|B|A|7"};
+        QTest::newRow("spaces inside brackets kept out, the brackets kept")
+            << routeList({{"s", entry("8", {"kmb"}, O, 1, "甲", "A", "跑馬地（ 上 ）",
+                                      "Happy Valley ( Upper )")}})
+            << QStringList{
+                   "8|跑馬地(上)|跑馬地(上)|Happy Valley ( Upper )|Happy Valley ( Upper )|8"};
         QTest::newRow("brackets in one style")
             << routeList({{"b", entry("5", {"kmb"}, O, 1, "甲", "A", "跑馬地 （上）",
                                       "Happy Valley (Upper)")}})
@@ -194,12 +208,81 @@ private Q_SLOTS:
                                << "Hung Hom/Tsim Sha Tsui";
         QTest::newRow("mixed stays tidy") << "Happy Valley (Upper)"
                                           << "Happy Valley (Upper)";
+        QTest::newRow("TO is a syllable") << "KAU TO SHAN"
+                                          << "Kau To Shan";
+        QTest::newRow("TO after a slash") << "MA TAU WAI / TO KWA WAN"
+                                          << "Ma Tau Wai / To Kwa Wan";
+        QTest::newRow("a lower-case to is the small word") << "Sai Kung to Central"
+                                                           << "Sai Kung to Central";
+        QTest::newRow("ordinals") << "1ST STREET 3RD AVENUE"
+                                  << "1st Street 3rd Avenue";
+        QTest::newRow("sign words joined") << "MTR/KCR STATION HKU-SZH"
+                                           << "MTR/KCR Station HKU-Szh";
+        QTest::newRow("a quoted letter") << "'A' BLOCK"
+                                         << "'A' Block";
     }
     void englishTitleCase()
     {
         QFETCH(QString, text);
         QFETCH(QString, title);
         QCOMPARE(titleCase(text), title);
+    }
+
+    void operatorLists()
+    {
+        QCOMPARE(operatorList(QStringLiteral(" kmb, CTB,,kmb ")), (QStringList{"kmb", "ctb"}));
+        QCOMPARE(badOperators(operatorList(QStringLiteral("KMB, ctb"))), QString());
+        QVERIFY(badOperators(operatorList(QStringLiteral(" , "))).contains("at least one"));
+    }
+
+    // What the report and the status say of the chosen operators' routes:
+    // notes of other operators are not their loss, a record Big5-HKSCS
+    // cannot hold is left out and counted where its operator is known, and
+    // a source with nothing of the chosen operators is no complete import.
+    void reportAndCompleteness_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QStringList>("lines"); // each in the report
+        const QJsonObject O{{"kmb", "O"}};
+        const QJsonObject broken{{"route", "F9"}, {"co", QJsonArray{"sunferry"}}};
+        QTest::newRow("another operator's unreadable entry")
+            << routeList({{"f", broken}, {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
+            << true << QStringList{"kmb: 1 routes imported, 0 left out"};
+        QTest::newRow("a chosen operator's unreadable entry")
+            << routeList({{"x", entry("4", {"kmb"}, QJsonObject{}, 1, "甲", "A", "乙", "B")},
+                          {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
+            << false << QStringList{"x: left out: no bound for its operators"};
+        QTest::newRow("a service type out of range")
+            << routeList({{"t", entry("4", {"kmb"}, O, 1000, "甲", "A", "乙", "B")},
+                          {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
+            << false
+            << QStringList{"t: left out: a service type that is not a number from 1 to 999"};
+        QTest::newRow("a record Big5-HKSCS cannot hold")
+            << routeList({{"u", entry("5", {"kmb"}, O, 1, "甲", "A", "巴士😀", "Bus")},
+                          {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
+            << false
+            << QStringList{"kmb u: left out: Big5-HKSCS cannot hold \"😀\" (U+1f600)",
+                           "kmb: 1 routes imported, 1 left out"};
+        QTest::newRow("nothing of the chosen operators")
+            << routeList({{"f", entry("F1", {"sunferry"}, QJsonObject{{"sunferry", "O"}}, 1, "中環",
+                                      "Central", "長洲", "Cheung Chau")}})
+            << false
+            << QStringList{
+                   "nothing imported: the source has no routes of kmb, ctb, nlb, lrtfeeder"};
+    }
+    void reportAndCompleteness()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, complete);
+        QFETCH(QStringList, lines);
+        QString error;
+        const RouteDocument result = routeDocument(readRouteList(json, &error), {});
+        QCOMPARE(error, QString());
+        for (const QString &line : lines)
+            QVERIFY2(result.report.contains(line), qPrintable(result.report.join(u'\n')));
+        QCOMPARE(result.complete, complete);
+        QVERIFY(result.problems.isEmpty());
     }
 
     void badInput_data()
@@ -235,7 +318,10 @@ private Q_SLOTS:
         QCOMPARE(error, QString());
         QCOMPARE(source.directions.size(), 1);
         QCOMPARE(source.notes.size(), 2);
-        QVERIFY(source.notes.join(u'\n').contains("x: left out: no route number"));
+        QCOMPARE(source.notes[0].text, "x: left out: no route number");
+        QCOMPARE(source.notes[0].operators, QStringList{"kmb"});
+        QVERIFY2(source.notes[1].text.contains("y: left out: a service type that is not a number"),
+                 qPrintable(source.notes[1].text));
     }
 };
 

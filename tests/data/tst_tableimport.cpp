@@ -1,3 +1,4 @@
+#include "data/csvstream.h"
 #include "data/lv3reader.h"
 #include "data/routefile.h"
 #include "data/tableimport.h"
@@ -142,6 +143,51 @@ private Q_SLOTS:
         QCOMPARE(decodeTableText(QStringLiteral("甲").toUtf8()),
                  std::optional<QString>(QStringLiteral("甲")));
         QCOMPARE(decodeTableText("\xA4\xA4\xA5\xFE"), std::nullopt); // Big5, not UTF-8
+    }
+
+    // Rows read a chunk at a time are the rows of the whole text, wherever
+    // the chunks break: inside quotes, between CR and LF, at an escaped
+    // quote.
+    void streamedRowsMatchWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("plain") << QByteArray("a,b,c\n1,2,3\n");
+        QTest::newRow("no last line end") << QByteArray("a,b\n1,2");
+        QTest::newRow("CR LF and lone CR") << QByteArray("a,b\r\n1,2\r3,4\r\n");
+        QTest::newRow("quoted comma and line") << QByteArray("a,\"b,c\nd\",e\n");
+        QTest::newRow("escaped quotes") << QByteArray("\"x\"\"y\",\"\"\"\"\n");
+        QTest::newRow("empty fields and lines") << QByteArray(",,\n\n,x\n");
+        QTest::newRow("UTF-8") << QStringLiteral("甲,\"乙,丙\"\n").toUtf8();
+    }
+    void streamedRowsMatchWholeText()
+    {
+        QFETCH(QByteArray, text);
+        QStringList whole;
+        for (const TableRow &row : parseDelimited(QString::fromUtf8(text), u','))
+            whole << row.fields.join(u'|');
+        for (qsizetype chunk = 1; chunk <= text.size(); ++chunk) {
+            QStringList streamed;
+            CsvStream csv([&](const CsvStream::Row &row) {
+                QStringList fields;
+                for (QByteArrayView field : row)
+                    fields << QString::fromUtf8(field);
+                streamed << fields.join(u'|');
+                return true;
+            });
+            for (qsizetype at = 0; at < text.size(); at += chunk)
+                QVERIFY(csv.feed(QByteArrayView(text).sliced(at, qMin(chunk, text.size() - at))));
+            QVERIFY(csv.finish());
+            QCOMPARE(streamed, whole);
+        }
+    }
+
+    void streamedRowsStopWhenAsked()
+    {
+        int rows = 0;
+        CsvStream csv([&](const CsvStream::Row &) { return ++rows < 2; });
+        QVERIFY(!csv.feed("1\n2\n3\n4\n"));
+        QCOMPARE(rows, 2);
+        QVERIFY(!csv.finish());
     }
 
     // A table file is read the same way by the command line and the dialog:

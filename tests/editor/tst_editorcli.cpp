@@ -1,3 +1,5 @@
+#include "../zipfixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -250,6 +252,28 @@ private Q_SLOTS:
             QVERIFY(simulator.waitForFinished(60000));
             QCOMPARE(simulator.exitCode(), 0);
         }
+    }
+
+    // The operator list as a user types it; an error of the second feed
+    // names that feed alone.
+    void importArgumentsAsWritten()
+    {
+        const QString json = file(QStringLiteral("ops.json"), RouteListJson);
+        const QString out = dir.filePath(QStringLiteral("ops.lv3"));
+        const Run result = run({"--import", json, "--out", out, "--operator", " KMB, ctb"});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains("kmb: 1 routes imported, 0 left out"), qPrintable(result.err));
+
+        const QString feed = dir.filePath(QStringLiteral("feed.zip"));
+        QVERIFY(writeZip(feed, {{"routes.txt", "route_id,agency_id,route_short_name,"
+                                               "route_long_name\n1,KMB,1,A - B\n"},
+                                {"trips.txt", "route_id,service_id,trip_id\n1,1,1-1-1-0600\n"}}));
+        const QString broken = file(QStringLiteral("second.zip"), QByteArray("PK\x03\x04 cut"));
+        const Run pair = run({"--import", feed, broken, "--out", out});
+        QCOMPARE(pair.status, 2);
+        QVERIFY2(!pair.err.contains(feed), qPrintable(pair.err)); // the second feed's name alone
+        QVERIFY2(pair.err.startsWith(QStringLiteral("editor: %1: ").arg(broken)),
+                 qPrintable(pair.err));
     }
 
     void importFailures_data()

@@ -571,6 +571,10 @@ private Q_SLOTS:
         dialog.setOperators(QStringLiteral("kmb,sunferry"));
         QVERIFY(dialog.error().contains(QStringLiteral("sunferry")));
         QVERIFY(!importButton->isEnabled());
+        // Nothing of the operators named: nothing to import.
+        dialog.setOperators(QStringLiteral("gmb"));
+        QVERIFY2(dialog.error().contains(QStringLiteral("來源沒有")), qPrintable(dialog.error()));
+        QVERIFY(!importButton->isEnabled());
         dialog.setOperators(QStringLiteral("ctb, KMB"));
         dialog.setTitleCase(true);
         QVERIFY(importButton->isEnabled());
