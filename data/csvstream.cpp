@@ -19,7 +19,9 @@ bool CsvStream::endRow()
         row.append(QByteArrayView(text.constData() + start, end - start));
         start = end;
     }
-    if (!onRow(row))
+    // A row of one empty field (an empty line, or "") is passed over.
+    const bool blank = row.size() == 1 && row.first().isEmpty();
+    if (!blank && !onRow(row))
         stopped = true;
     // The buffers keep their room for the next row.
     text.resize(0);
@@ -73,8 +75,7 @@ bool CsvStream::feed(QByteArrayView bytes)
         } else if (c == '\n' || c == '\r') {
             afterCr = c == '\r';
             ++p;
-            const bool emptyLine = !started && text.isEmpty() && ends.isEmpty();
-            if (!emptyLine && !endRow())
+            if (!endRow())
                 return false;
         } else if (c == '"' && text.size() == fieldStart) {
             quoted = true;

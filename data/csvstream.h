@@ -9,8 +9,8 @@
 // Comma-separated rows read a chunk at a time, so that a large table is
 // never held whole: fields quoted with '"' ('""' inside quotes is one '"';
 // quoted fields may span lines), lines ending in LF, CR LF or a lone CR.
-// Empty lines are passed over. A row's fields are views of the bytes they
-// hold, valid while the row is handed on.
+// Rows of one empty field (empty lines) are passed over. A row's fields
+// are views of the bytes they hold, valid while the row is handed on.
 class CsvStream
 {
 public:

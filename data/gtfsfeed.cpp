@@ -53,6 +53,41 @@ QString textAt(const CsvStream::Row &row, qsizetype column)
     return QString::fromUtf8(bytesAt(row, column));
 }
 
+// Whether bytes taken a chunk at a time are UTF-8 text: a sequence a chunk
+// cuts off is checked with the next, and one left at the end is not text.
+class Utf8Check
+{
+public:
+    bool take(QByteArrayView bytes)
+    {
+        QByteArray whole = carry;
+        whole.append(bytes);
+        const qsizetype tail = cutOff(whole);
+        carry = whole.right(tail);
+        whole.chop(tail);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(whole);
+        return !decoder.hasError();
+    }
+    bool finish() const { return carry.isEmpty(); }
+
+private:
+    // How many bytes at the end start a sequence that goes on past them.
+    static qsizetype cutOff(QByteArrayView bytes)
+    {
+        for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+            const auto c = uchar(bytes[bytes.size() - back]);
+            if ((c & 0xC0) == 0x80)
+                continue; // a continuation byte: its lead is further back
+            const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            return length > back ? back : 0;
+        }
+        return 0;
+    }
+
+    QByteArray carry;
+};
+
 // The feed's members, found in the zip's top folder or, when the feed was
 // zipped with its folder, in the folder that holds routes.txt.
 class Members
@@ -97,7 +132,7 @@ public:
             return false;
         }
         CsvStream csv(onRow);
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        Utf8Check utf8;
         char buffer[1 << 16];
         qint64 total = 0;
         for (;;) {
@@ -119,14 +154,16 @@ public:
                 return false;
             }
             const QByteArrayView bytes(buffer, qsizetype(got));
-            // Decoded only to be checked: the decoding is lazy until taken.
-            const QString text = utf8(bytes);
-            if (utf8.hasError()) {
+            if (!utf8.take(bytes)) {
                 *error = QStringLiteral("%1 is not UTF-8 text").arg(QLatin1String(name));
                 return false;
             }
             if (!csv.feed(bytes))
                 return true;
+        }
+        if (!utf8.finish()) {
+            *error = QStringLiteral("%1 is not UTF-8 text").arg(QLatin1String(name));
+            return false;
         }
         csv.finish();
         return true;

@@ -2,7 +2,7 @@
 // temporary file and read, alone and as a pair with itself. Nothing may
 // crash, hang or read past the cap on a member's size.
 #include "data/gtfsfeed.h"
-#include "data/routerecords.h"
+#include "data/routefile.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     file.close();
     QString error;
     const RouteSource one = readGtfsFeed(file.fileName(), &error, qint64(1) << 20);
-    routeRecords(one, {});
+    routeDocument(one, {});
     readGtfsPair(file.fileName(), file.fileName(), &error, qint64(1) << 20);
     return 0;
 }

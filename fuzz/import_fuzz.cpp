@@ -1,7 +1,10 @@
 // libFuzzer target: any bytes as a table to import. The first byte picks
 // the column mapping and the header switch; the rest is the table. Every
 // record written must read back in the simulator's reader as six fields,
-// and nothing written may fall outside Big5-HKSCS.
+// and nothing written may fall outside Big5-HKSCS. The same bytes read as
+// streamed comma-separated rows, in chunks the first byte sizes, give the
+// rows of the whole text.
+#include "data/csvstream.h"
 #include "data/lv3reader.h"
 #include "data/tableimport.h"
 
@@ -35,6 +38,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QList<TableRow> rows = parseTable(*text);
     for (qsizetype i = 1; i < rows.size(); ++i)
         check(rows[i].line > rows[i - 1].line);
+
+    // Streamed, in chunks of 1 to 64 bytes, the comma-separated rows are the
+    // same as those of the whole text.
+    // Compared as bytes: decoding a field on its own would drop a
+    // byte-order mark that starts it.
+    QList<QByteArray> whole, streamed;
+    for (const TableRow &row : parseDelimited(*text, u','))
+        whole << row.fields.join(u'\x1F').toUtf8();
+    CsvStream csv([&](const CsvStream::Row &row) {
+        QByteArray fields;
+        for (qsizetype i = 0; i < row.size(); ++i)
+            fields += (i > 0 ? "\x1F" : "") + row[i].toByteArray();
+        streamed << fields;
+        return true;
+    });
+    QByteArrayView rest = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    const qsizetype chunk = pick % 64 + 1;
+    while (!rest.isEmpty()) {
+        const qsizetype take = qMin(chunk, rest.size());
+        check(csv.feed(rest.first(take)));
+        rest = rest.sliced(take);
+    }
+    check(csv.finish());
+    check(streamed == whole);
 
     ImportOptions options;
     QString error;

@@ -158,6 +158,35 @@ private Q_SLOTS:
             QVERIFY2(report.contains(note), qPrintable(report));
     }
 
+    // UTF-8 read a chunk at a time: a character across two chunks is read
+    // whole, and one cut off at the end of a table is not text.
+    void textAcrossChunks()
+    {
+        const QByteArray routes("route_id,agency_id,route_short_name,route_long_name\n"
+                                "1,KMB,1,A - B\n");
+        QByteArray trips("route_id,service_id,trip_id,trip_headsign\n");
+        const QByteArray last("1,1,1-1-1-0600,");
+        // The headsign's first character starts one byte before 64 KiB.
+        const QByteArray filler("9,1,9-1-1-0600,"); // and some x, and a line end
+        while (trips.size() + filler.size() + 1 + last.size() < 65535 - 20)
+            trips += filler + "x\n";
+        trips +=
+            filler + QByteArray(65535 - last.size() - filler.size() - 1 - trips.size(), 'x') + "\n";
+        QCOMPARE(trips.size() + last.size(), 65535);
+        trips += last + QStringLiteral("甲乙").toUtf8() + "\n";
+        const QString path = dir.filePath("chunks.zip");
+        QVERIFY(writeZip(path, {{"routes.txt", routes}, {"trips.txt", trips}}));
+        QString error;
+        const RouteSource source = readGtfsFeed(path, &error);
+        QCOMPARE(error, QString());
+        QCOMPARE(recordLines(source), QStringList{"1|甲乙|甲乙|甲乙|甲乙|1"});
+
+        QVERIFY(writeZip(path, {{"routes.txt", routes},
+                                {"trips.txt", "route_id,service_id,trip_id\n1,1,1-1-1-\xE7\x94"}}));
+        readGtfsFeed(path, &error);
+        QVERIFY2(error.contains("trips.txt is not UTF-8"), qPrintable(error));
+    }
+
     // A feed zipped with its folder is read from it; a stray copy deeper
     // down never wins over the feed's own table.
     void membersFoundByFolder()

@@ -143,6 +143,7 @@ private Q_SLOTS:
         QCOMPARE(decodeTableText(QStringLiteral("甲").toUtf8()),
                  std::optional<QString>(QStringLiteral("甲")));
         QCOMPARE(decodeTableText("\xA4\xA4\xA5\xFE"), std::nullopt); // Big5, not UTF-8
+        QCOMPARE(decodeTableText("a,\xE7\x94"), std::nullopt);       // cut off at the end
     }
 
     // Rows read a chunk at a time are the rows of the whole text, wherever
@@ -157,6 +158,7 @@ private Q_SLOTS:
         QTest::newRow("quoted comma and line") << QByteArray("a,\"b,c\nd\",e\n");
         QTest::newRow("escaped quotes") << QByteArray("\"x\"\"y\",\"\"\"\"\n");
         QTest::newRow("empty fields and lines") << QByteArray(",,\n\n,x\n");
+        QTest::newRow("a lone quoted empty field") << QByteArray("\"\"\nx\n\"");
         QTest::newRow("UTF-8") << QStringLiteral("甲,\"乙,丙\"\n").toUtf8();
     }
     void streamedRowsMatchWholeText()
