@@ -62,6 +62,10 @@ TableFile readTable(const SourceFile &source)
 
 TableFile readTableFile(const QString &path)
 {
+    // Too large to be a table: refused before it is read.
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > MaxLv3Bytes)
+        return {TableError::TooLarge, {}, {}};
     return readTable(readSourceFile(path));
 }
 
