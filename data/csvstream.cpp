@@ -69,6 +69,10 @@ bool CsvStream::feed(QByteArrayView bytes)
             }
         }
         if (c == ',') {
+            if (ends.size() + 1 >= MaxFields) {
+                wide = stopped = true;
+                return false;
+            }
             endField();
             started = true;
             ++p;

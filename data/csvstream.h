@@ -22,6 +22,11 @@ public:
     bool feed(QByteArrayView bytes);
     // The last row when the text does not end with a line end.
     bool finish();
+    // Whether a row stopped the reading, or a row ran past MaxFields (which
+    // stops it too: a row's fields are held until it ends).
+    bool stoppedEarly() const { return stopped; }
+    bool tooWide() const { return wide; }
+    static constexpr qsizetype MaxFields = 4096;
 
 private:
     void endField();
@@ -37,4 +42,5 @@ private:
     bool afterCr = false;    // a CR ended the row: an LF next belongs to it
     bool started = false;    // the row holds something, even an empty field
     bool stopped = false;
+    bool wide = false;
 };

@@ -33,12 +33,8 @@ struct Columns
 
     explicit Columns(const CsvStream::Row &header)
     {
-        for (qsizetype c = 0; c < header.size(); ++c) {
-            QByteArrayView name = header[c];
-            if (c == 0 && name.startsWith("\xEF\xBB\xBF"))
-                name = name.sliced(3);
-            at.insert(QString::fromUtf8(name).trimmed(), c);
-        }
+        for (qsizetype c = 0; c < header.size(); ++c)
+            at.insert(QString::fromUtf8(header[c]).trimmed(), c);
     }
     qsizetype index(const char *name) const { return at.value(QLatin1String(name), -1); }
 };
@@ -153,14 +149,26 @@ public:
                              .arg(cap >> 20);
                 return false;
             }
-            const QByteArrayView bytes(buffer, qsizetype(got));
+            QByteArrayView bytes(buffer, qsizetype(got));
             if (!utf8.take(bytes)) {
                 *error = QStringLiteral("%1 is not UTF-8 text").arg(QLatin1String(name));
                 return false;
             }
+            // A byte-order mark goes before the parsing, so that a quoted
+            // first column name is still quoted.
+            if (total == got && bytes.startsWith("\xEF\xBB\xBF"))
+                bytes = bytes.sliced(3);
             if (!csv.feed(bytes))
-                return true;
+                break;
         }
+        if (csv.tooWide()) {
+            *error = QStringLiteral("%1 has a row of more than %2 fields: not a feed to import")
+                         .arg(QLatin1String(name))
+                         .arg(CsvStream::MaxFields);
+            return false;
+        }
+        if (csv.stoppedEarly())
+            return true;
         if (!utf8.finish()) {
             *error = QStringLiteral("%1 is not UTF-8 text").arg(QLatin1String(name));
             return false;
@@ -347,6 +355,7 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
     QHash<QByteArray, qsizetype> byId;
     std::optional<Columns> columns;
     qsizetype idColumn = -1, numberColumn = -1, agencyColumn = -1, nameColumn = -1;
+    qsizetype rowsRead = 0;
     bool tooMany = false;
     const auto agencyOf = [&](const QString &agency) {
         return operatorsOf(agency.isEmpty() ? onlyAgency : agency);
@@ -360,7 +369,12 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
                 numberColumn = columns->index("route_short_name");
                 agencyColumn = columns->index("agency_id");
                 nameColumn = columns->index("route_long_name");
-                return true;
+                return idColumn >= 0;
+            }
+            // Repeated rows count too: the notes they leave stay bounded.
+            if (++rowsRead > MaxFeedRoutes) {
+                tooMany = true;
+                return false;
             }
             const QByteArray id = bytesAt(row, idColumn).toByteArray();
             FeedRoute route{QString::fromUtf8(id),
@@ -375,10 +389,6 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
                     agencyOf(route.agency)};
                 return true;
             }
-            if (routes.size() == MaxFeedRoutes) {
-                tooMany = true;
-                return false;
-            }
             byId.insert(id, routes.size());
             routes.append(std::move(route));
             return true;
@@ -386,8 +396,12 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
         error);
     if (!routesRead)
         return feed;
+    if (columns && idColumn < 0) {
+        *error = QStringLiteral("routes.txt has no route_id column: not a GTFS feed");
+        return feed;
+    }
     if (tooMany) {
-        *error = QStringLiteral("routes.txt holds more than %1 routes: not a feed to import")
+        *error = QStringLiteral("routes.txt holds more than %1 rows: not a feed to import")
                      .arg(MaxFeedRoutes);
         return feed;
     }

@@ -55,13 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     });
     QByteArrayView rest = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
     const qsizetype chunk = pick % 64 + 1;
-    while (!rest.isEmpty()) {
+    bool read = true;
+    while (read && !rest.isEmpty()) {
         const qsizetype take = qMin(chunk, rest.size());
-        check(csv.feed(rest.first(take)));
+        read = csv.feed(rest.first(take));
         rest = rest.sliced(take);
     }
-    check(csv.finish());
-    check(streamed == whole);
+    // Only a row too wide to hold stops the stream here.
+    check(read || csv.tooWide());
+    if (read) {
+        check(csv.finish());
+        check(streamed == whole);
+    }
 
     ImportOptions options;
     QString error;

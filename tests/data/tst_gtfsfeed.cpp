@@ -115,6 +115,12 @@ private Q_SLOTS:
                           "1,KMB,1,\"A, NORTH - B\"\r\n")
             << QByteArray("route_id,service_id,trip_id\r\n1,1,1-1-1-0600\r\n1,1,1-2-1-0600\r\n")
             << QStringList{"1|B|A, NORTH|B|A, NORTH|1"} << QString();
+        QTest::newRow("byte-order mark before a quoted column name")
+            << QByteArray("\xEF\xBB\xBF\"route_id\",\"agency_id\",route_short_name,"
+                          "route_long_name\n1,KMB,1,A - B\n")
+            << QByteArray("\xEF\xBB\xBF\"route_id\",service_id,trip_id\n1,1,1-1-1-0600\n"
+                          "1,1,1-2-1-0600\n")
+            << QStringList{"1|B|A|B|A|1"} << QString();
         QTest::newRow("no origin to run back to")
             << QByteArray(
                    "route_id,agency_id,route_short_name,route_long_name\n1,KMB,1,STAR FERRY\n")
@@ -291,6 +297,9 @@ private Q_SLOTS:
             {{{"routes.txt", routes}, {"trips.txt", "service_id,trip_id\n1,1-1-1-0600\n"}},
              "trips.txt has no route_id"},
             {{{"routes.txt", "route_id,agency_id\n"}, {"trips.txt", trips}}, "no routes in"},
+            {{{"routes.txt", "id,route_short_name,route_long_name\nA,1,X - Y\n"},
+              {"trips.txt", trips}},
+             "routes.txt has no route_id"},
         };
         for (const auto &[members, message] : bad) {
             const QString path = dir.filePath("bad.zip");

@@ -183,6 +183,18 @@ private Q_SLOTS:
         }
     }
 
+    // A row is held until it ends: one wider than any table is refused.
+    void streamedRowsTooWide()
+    {
+        int rows = 0;
+        CsvStream csv([&](const CsvStream::Row &) { return ++rows > 0; });
+        QVERIFY(csv.feed(QByteArray(CsvStream::MaxFields - 2, ',') + "\n"));
+        QCOMPARE(rows, 1);
+        QVERIFY(!csv.feed(QByteArray(CsvStream::MaxFields, ',')));
+        QVERIFY(csv.tooWide());
+        QCOMPARE(rows, 1);
+    }
+
     void streamedRowsStopWhenAsked()
     {
         int rows = 0;
