@@ -55,15 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     });
     QByteArrayView rest = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
     const qsizetype chunk = pick % 64 + 1;
-    bool read = true;
-    while (read && !rest.isEmpty()) {
+    bool fed = true;
+    while (fed && !rest.isEmpty()) {
         const qsizetype take = qMin(chunk, rest.size());
-        read = csv.feed(rest.first(take));
+        fed = csv.feed(rest.first(take));
         rest = rest.sliced(take);
     }
     // Only a row too wide to hold stops the stream here.
-    check(read || csv.tooWide());
-    if (read) {
+    check(fed || csv.tooWide());
+    if (fed) {
         check(csv.finish());
         check(streamed == whole);
     }
