@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         streamed << fields;
         return true;
     });
-    QByteArrayView rest = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    // The text as decoded (its byte-order marks taken off as decoding
+    // takes them), so that both parsers read the same characters.
+    const QByteArray encoded = text->toUtf8();
+    QByteArrayView rest = encoded;
     const qsizetype chunk = pick % 64 + 1;
     bool fed = true;
     while (fed && !rest.isEmpty()) {
