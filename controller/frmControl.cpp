@@ -5,6 +5,7 @@
 #include "data/signpicture.h"
 #include "widgets/apptitle.h"
 #include "widgets/art.h"
+#include "widgets/fonts.h"
 #include "widgets/settings.h"
 #include "widgets/units.h"
 
@@ -94,7 +95,7 @@ void frmControl::buildDisplay()
 
     // The cells are 13 pixels high; a 12-point face (16 pixels) would lose
     // its descenders, so the cell font takes the cell's height.
-    QFont cellFont(QStringLiteral("Fixedsys"));
+    QFont cellFont = chainedFont(QStringLiteral("Fixedsys"));
     cellFont.setPixelSize(px(195));
     QPalette cellColours;
     cellColours.setColor(QPalette::Window, QColor(128, 255, 128));

@@ -15,6 +15,9 @@ packages=(
   qt6-multimedia-dev
   # fonts the signs and controller use at run time
   fonts-arphic-uming fonts-liberation fonts-unifont fonts-dejavu-core
+  # bitmap fonts for signs set dot for dot; a second Chinese face, which
+  # the tests use to show that other fonts never change the signs
+  xfonts-wqy fonts-arphic-ukai
   # end-to-end tests in a real X window; the test closes windows through
   # its X connection (xcb)
   xvfb xauth xdotool libxcb1-dev

@@ -1,12 +1,13 @@
 #include "signs/boardparts.h"
 
+#include "widgets/fonts.h"
 #include "widgets/units.h"
 
 #include <QFontMetrics>
 
 QSize textBoxSize(const QFont &font, const QString &text)
 {
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(drawnFont(font));
     // An empty text still takes a character's width and a line.
     if (text.isEmpty())
         return QSize(metrics.averageCharWidth(), metrics.lineSpacing());

@@ -1,12 +1,10 @@
 #include "signs/dotfield.h"
 
+#include "signs/glyphtext.h"
 #include "signs/partstate.h"
 #include "signs/signlook.h"
 
-#include <QGlyphRun>
 #include <QPainter>
-#include <QRawFont>
-#include <QTextLayout>
 #include <QtMath>
 
 namespace {
@@ -63,55 +61,6 @@ QRect cellsOf(const SignScene &scene, const SignRect &layer, QSize grid)
            QRect(QPoint(0, 0), grid);
 }
 
-// A text Supersample times as large, placed in the magnified box as the
-// classic look places it, each glyph drawn from its own picture at the
-// magnified size, at a whole pixel. Qt's own ways of drawing large text
-// depend on what was drawn before: glyphs at fractions of a pixel come from
-// caches that settle their fractions on the first glyph they happen to
-// draw, and outlines are taken from a font file's face at whatever size
-// another font of that file left it. A glyph's picture at its own size does
-// not, so the lit dots depend on nothing but the text.
-void drawTextGlyphs(QPainter &painter, const SignText &label, const QRect &area)
-{
-    QTextLayout layout(label.text(), label.font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    if (!line.isValid())
-        return;
-    const QSizeF box = QSizeF(area.size()) / Supersample;
-    const qreal width = line.naturalTextWidth();
-    const qreal height = line.ascent() + line.descent();
-    const QPointF start((box.width() - width) / 2, (box.height() - height) / 2);
-    const QColor colour = QColor::fromRgba(label.colour());
-    for (const QGlyphRun &run : line.glyphRuns()) {
-        // A copy of the run's font at the magnified size, dropped with it:
-        // its glyph pictures never fill Qt's shared font cache.
-        QRawFont raw = run.rawFont();
-        raw.setPixelSize(raw.pixelSize() * Supersample);
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> places = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QImage alpha = raw.alphaMapForGlyph(glyphs[i], QRawFont::PixelAntialiasing);
-            if (alpha.isNull())
-                continue;
-            // The glyph's picture in the text's colour.
-            QImage glyph(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-            glyph.fill(colour);
-            QPainter mask(&glyph);
-            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            mask.drawImage(0, 0, alpha);
-            mask.end();
-            const QPointF at = QPointF(area.topLeft()) + (start + places[i]) * Supersample +
-                               raw.boundingRect(glyphs[i]).topLeft();
-            painter.drawImage(QPoint(qRound(at.x()), qRound(at.y())), glyph);
-        }
-    }
-}
-
 // A part drawn Supersample times its size, and nothing of it outside
 // itself: texts glyph by glyph, pictures scaled.
 void drawMagnified(QPainter &painter, const BoardPart &part, QPoint at)
@@ -123,8 +72,10 @@ void drawMagnified(QPainter &painter, const BoardPart &part, QPoint at)
         const auto &text = static_cast<const SignText &>(part);
         if (text.isOpaque())
             painter.fillRect(area, Qt::black);
-        if (!text.text().isEmpty())
-            drawTextGlyphs(painter, text, area);
+        // Drawn in the part's own pixels on a painter that magnifies them.
+        painter.translate(area.topLeft());
+        painter.scale(Supersample, Supersample);
+        drawTextGlyphs(painter, text, QRect(QPoint(0, 0), part.size()));
     } else if (part.kind() == BoardPart::Kind::Logo) {
         const QImage &image = static_cast<const SignLogo &>(part).pixmap();
         if (!image.isNull()) {

@@ -2,6 +2,7 @@
 
 #include "signs/classiclook.h"
 #include "signs/flipdotlook.h"
+#include "signs/glyphtext.h"
 #include "signs/ledlook.h"
 #include "widgets/settings.h"
 
@@ -34,16 +35,7 @@ void drawPart(QPainter &painter, const BoardPart &part)
         const auto &text = static_cast<const SignText &>(part);
         if (text.isOpaque())
             painter.fillRect(box, Qt::black);
-        if (text.text().isEmpty())
-            return;
-        // Laid out as one line of plain text, tabs expanded, in the
-        // direction of its own script.
-        const int flags =
-            int(text.alignment()) | Qt::TextExpandTabs |
-            (text.text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
-        painter.setFont(text.font());
-        painter.setPen(QPen(QBrush(QColor::fromRgba(text.colour())), painter.pen().widthF()));
-        painter.drawText(box, flags, text.text());
+        drawTextGlyphs(painter, text, box);
         return;
     }
     case BoardPart::Kind::Logo: {

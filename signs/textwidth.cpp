@@ -1,6 +1,7 @@
 #include "signs/textwidth.h"
 
 #include "data/signpicture.h"
+#include "widgets/fonts.h"
 #include "widgets/units.h"
 
 #include <QFontMetrics>
@@ -45,7 +46,7 @@ int signTextWidth(const LineLayout &line, const QString &text)
     const Key key{line.face, line.points, line.bold};
     auto at = fonts.find(key);
     if (at == fonts.end()) {
-        const QFontMetrics metrics(signFont(line.face, line.points, line.bold));
+        const QFontMetrics metrics(drawnFont(signFont(line.face, line.points, line.bold)));
         at = fonts.emplace(key, Measured{metrics, {}}).first;
     }
     Measured &font = at->second;
