@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include "app/commandline.h"
+#include "app/displaycheck.h"
 #include "app/frmMDI.h"
 #include "app/frmOption.h"
 #include "app/remoteserver.h"
@@ -28,6 +29,20 @@ std::unique_ptr<QMessageBox> makeNoPasswordBox()
                                          QMessageBox::Ok);
 }
 
+namespace {
+
+// Says why no window can open, if none can, in one line.
+bool canOpenWindows()
+{
+    const QString missing = missingDisplay();
+    if (missing.isEmpty())
+        return true;
+    std::fprintf(stderr, "lumivane: %s\n", qPrintable(missing));
+    return false;
+}
+
+} // namespace
+
 int runLumivane(int argc, char **argv)
 {
     QStringList args;
@@ -42,6 +57,8 @@ int runLumivane(int argc, char **argv)
         return 2;
     }
     if (target.kind != SaverTarget::Kind::None) {
+        if (!canOpenWindows())
+            return 1;
         QCoreApplication::setApplicationName(QStringLiteral("lumivane"));
         QApplication app(argc, argv);
         registerFontSubstitutes();
@@ -120,6 +137,8 @@ int runLumivane(int argc, char **argv)
     // memory, which waits for the server's reply to every one.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    if (!canOpenWindows())
+        return 1;
     QApplication app(argc, argv);
     registerFontSubstitutes();
 

@@ -2,6 +2,7 @@
 #include "app/singleinstance.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -47,7 +48,22 @@ public:
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -2000;
     }
 
+    // As a machine without a display: no X display, and Qt left to choose
+    // its platform (or told to use X).
+    void withoutDisplay(const QString &platform, const QString &display)
+    {
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("XSCREENSAVER_WINDOW");
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        if (!platform.isEmpty())
+            env.insert("QT_QPA_PLATFORM", platform);
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
+    }
+
     QString lockPath() const { return runtime.filePath("lumivane.lock"); }
+    QString socketPath() const { return runtime.filePath("lumivane.sock"); }
     QString iniPath() const { return config.filePath("Lumivane/Lumivane.ini"); }
 
     ~ProgramRun()
@@ -99,6 +115,79 @@ private Q_SLOTS:
             QCOMPARE(out, QByteArray());
         // Nothing started: no settings were written.
         QVERIFY(!QFile::exists(program.iniPath()));
+    }
+
+    // Every start that would open a window says in one line that there is
+    // no display, and ends with status 1 rather than Qt's abort.
+    void noDisplayIsSaidInOneLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        const QString file = QStringLiteral(LUMIVANE_BUILD_DIR "/default.lv3");
+        QTest::newRow("simulator") << QStringList{} << ""
+                                   << "";
+        QTest::newRow("/S") << QStringList{"/S"} << ""
+                            << "";
+        QTest::newRow("/c") << QStringList{"/c"} << ""
+                            << "";
+        QTest::newRow("/A") << QStringList{"/A"} << ""
+                            << "";
+        QTest::newRow("-root") << QStringList{"-root"} << ""
+                               << "";
+        QTest::newRow("-window-id") << QStringList{"-window-id", "0x200001"} << ""
+                                    << "";
+        QTest::newRow("--code, no copy running") << QStringList{"--code", "12"} << ""
+                                                 << "";
+        QTest::newRow("--file, no copy running") << QStringList{"--file", file} << ""
+                                                 << "";
+        QTest::newRow("xcb, no display set") << QStringList{} << "xcb"
+                                             << "";
+        QTest::newRow("xcb, a display no one answers") << QStringList{"/S"} << "xcb"
+                                                       << ":97";
+        QTest::newRow("unset, a display no one answers") << QStringList{"--code", "12"} << ""
+                                                         << ":97";
+    }
+    void noDisplayIsSaidInOneLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        ProgramRun program;
+        program.withoutDisplay(platform, display);
+        QByteArray out, err;
+        QCOMPARE(program.run(args, &out, &err), 1);
+        QVERIFY2(err.startsWith("lumivane: no display"), err.constData());
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY(err.endsWith('\n'));
+        QVERIFY(!QFile::exists(program.iniPath()));
+    }
+
+    // Without a display: a request handed to a running copy, a render and
+    // the help still work.
+    void withoutDisplayTheseStillWork()
+    {
+        ProgramRun program;
+        QProcess *first = program.start({});
+        QVERIFY(first->waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(program.socketPath()), 20000);
+
+        program.withoutDisplay({}, {});
+        QByteArray out, err;
+        QCOMPARE(program.run({"--code", "12"}, &out, &err), 0);
+        QCOMPARE(err, QByteArray());
+        QTRY_COMPARE_WITH_TIMEOUT(QSettings(program.iniPath(), QSettings::IniFormat)
+                                      .value("LastInfo/LastCode")
+                                      .toString(),
+                                  QStringLiteral("12"), 20000);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        QTemporaryDir out2;
+        const QString png = out2.filePath("12.png");
+        QCOMPARE(program.run({"--render", "12", "--out", png}, &out, &err), 0);
+        QVERIFY2(QImage(png).width() > 0, err.constData());
+        QCOMPARE(program.run({"--help"}, &out, &err), 0);
+        QVERIFY(out.contains("Usage: lumivane"));
     }
 
     void normalStartStoresDirectoryAndRefusesASecondCopy()
