@@ -14,8 +14,8 @@
 #include "signs/frmFront.h"
 #include "signs/frmRear.h"
 #include "signs/frmSide.h"
-#include "signs/signboard.h"
 #include "signs/mp4writer.h"
+#include "signs/signboard.h"
 #include "signs/signexport.h"
 #include "widgets/apptitle.h"
 #include "widgets/clicklabel.h"
@@ -36,8 +36,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProgressDialog>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -149,8 +149,43 @@ void frmMDI::showRearSign(bool shown)
 {
     signBoard->setRearShown(shown);
     mnuRearSign->setChecked(shown);
-    if (rearWindow)
-        frameOf(rearWindow)->setVisible(shown);
+    if (!rearWindow)
+        return;
+    QWidget *rear = frameOf(rearWindow);
+    if (shown == rear->isVisible())
+        return;
+    if (shown) {
+        const QWidget *side = frameOf(sideWindow);
+        rear->move(side->geometry().right() + 1, side->y());
+    }
+    rear->setVisible(shown);
+    // The frame grows to show the rear sign, and gives back what it grew
+    // when the sign goes, unless the user has sized it since.
+    if (isMaximized() || isFullScreen())
+        return;
+    if (shown) {
+        const QRect all = signsExtent();
+        const QSize area = mdiArea->size();
+        const QSize wanted = area.expandedTo(QSize(all.right() + 1, all.bottom() + 1));
+        if (wanted == area)
+            return;
+        resize(size() + (wanted - area));
+        grownForRear = {area, wanted};
+    } else if (grownForRear && grownForRear->second == mdiArea->size()) {
+        resize(size() + (grownForRear->first - mdiArea->size()));
+        grownForRear.reset();
+    }
+}
+
+// Where the shown windows stand together, in the frame's area.
+QRect frmMDI::signsExtent() const
+{
+    QRect all;
+    for (QMdiSubWindow *window : mdiArea->subWindowList()) {
+        if (window->isVisible())
+            all |= window->geometry();
+    }
+    return all;
 }
 
 // The controller reports; the frame shows its lines, header and errors, and

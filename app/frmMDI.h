@@ -125,7 +125,7 @@ public:
 
     // Asks where to save the destination on the signs, and saves it.
     void exportPicture();
-    // Saves it as the file name's ending says (.png or .gif); an empty
+    // Saves it as the file name's ending says (.png, .gif, .webp or .mp4); an empty
     // text when saved, else why not.
     QString exportPictureTo(const QString &path, const ExportProgress &progress = {});
 
@@ -144,6 +144,7 @@ private:
     void connectController();
     void createSigns();
     void placeWindows();
+    QRect signsExtent() const;
     void showWatcher();
     void replayLastCode();
     void setShownPicture(const std::optional<SignPicture> &picture);
@@ -160,6 +161,8 @@ private:
     std::optional<RemoteRequest> startRequest;
     QList<RemoteRequest> waiting; // arrived during a load or an Enter
     bool switching = false;       // a data file is being loaded
+    // The frame's area before and after it grew to show the rear sign.
+    std::optional<std::pair<QSize, QSize>> grownForRear;
     frmDebug *debugWindow = nullptr;
     frmControl *controlWindow = nullptr;
     frmSplash *splashWindow = nullptr;

@@ -8,6 +8,7 @@
 #include "../simulator.h"
 #include "app/frmOption.h"
 #include "controller/frmControl.h"
+#include "signs/frmRear.h"
 #include "widgets/lookmenu.h"
 
 #include <QComboBox>
@@ -82,7 +83,10 @@ class tst_OnScreen : public QObject
     static void expectSame(Simulator &sim, const QString &when)
     {
         for (QWidget *sign :
-             {static_cast<QWidget *>(&sim.front()), static_cast<QWidget *>(&sim.side())}) {
+             {static_cast<QWidget *>(&sim.front()), static_cast<QWidget *>(&sim.side()),
+              static_cast<QWidget *>(sim.frame().rear())}) {
+            if (!sign->isVisible())
+                continue;
             const QString differs = difference(*sign, when);
             QVERIFY2(differs.isEmpty(), qPrintable(differs));
         }
@@ -115,6 +119,12 @@ private Q_SLOTS:
                         << QString::fromLatin1(look) << QString::fromLatin1(during) << change;
                 }
             }
+        }
+        // The rear sign shown from the menu shows at once, in every look.
+        for (const char *look : {"classic", "led", "flipdot"}) {
+            for (const char *during : {"still", "wipe"})
+                QTest::addRow("%s, %s, rear sign", look, during)
+                    << QString::fromLatin1(look) << QString::fromLatin1(during) << "rear sign";
         }
     }
 
@@ -161,6 +171,7 @@ private Q_SLOTS:
             {"DOT", [](Simulator &s) { s.key("DOT"); }},
             {"CLOCK", [](Simulator &s) { s.key("CLOCK"); }},
             {"page change", [](Simulator &s) { s.board().onSlashTick(); }},
+            {"rear sign", [](Simulator &s) { s.frame().mnuRearSign->trigger(); }},
         };
         QVERIFY(changes.contains(change));
 

@@ -1,4 +1,6 @@
 #include "../shellfixture.h"
+#include "../signpixels.h"
+#include "../simulator.h"
 
 #include "app/frmDebug.h"
 #include "app/frmSplash.h"
@@ -189,6 +191,49 @@ private Q_SLOTS:
         QVERIFY(shell.settings->save(SettingKey::RearSign, QStringLiteral("yes")));
         QVERIFY(!again.mnuRearSign->isChecked());
         QVERIFY(frameOf(again.rear())->isHidden());
+    }
+
+    // Shown from the menu while a destination stands, in every look: the
+    // frame grows to show the rear sign, which shows the number at once as
+    // the side sign does; hidden again, the frame gives the room back.
+    void rearSignShownWhileADestinationStands_data()
+    {
+        QTest::addColumn<QString>("look");
+        for (const char *look : {"classic", "led", "flipdot"})
+            QTest::newRow(look) << QString::fromLatin1(look);
+    }
+    void rearSignShownWhileADestinationStands()
+    {
+        QFETCH(QString, look);
+        Simulator simulator;
+        simulator.start(look);
+        frmMDI &frame = simulator.frame();
+        frame.show();
+        simulator.finishSweep();
+        simulator.key("12");
+        simulator.finishWipe();
+        // A second on, every disc has settled (the page change is due at 5).
+        frame.board()->advance(1000);
+        const QSize before = frame.size();
+        QWidget *rear = frameOf(frame.rear());
+        QVERIFY(rear->isHidden());
+
+        frame.mnuRearSign->trigger();
+        QVERIFY(rear->isVisible());
+        QVERIFY2(QRect(QPoint(0, 0), frame.mdiArea->size()).contains(rear->geometry()),
+                 qPrintable(QStringLiteral("frame area %1 wide, rear sign's right edge at %2")
+                                .arg(frame.mdiArea->width())
+                                .arg(rear->geometry().right())));
+        // What the rear window paints now is the side sign's picture.
+        QImage shown(frame.rear()->size(), QImage::Format_RGB32);
+        frame.rear()->render(&shown);
+        const QImage side = drawnWhole(simulator.side());
+        QCOMPARE(shown, side);
+        QCOMPARE(drawnWhole(*frame.rear()), side);
+
+        frame.mnuRearSign->trigger();
+        QVERIFY(rear->isHidden());
+        QCOMPARE(frame.size(), before);
     }
 
     void otherControllerValuesMeanEric_data()
