@@ -189,7 +189,6 @@ private:
     void runEnter();
     bool runSpecialCommand(const QString &text);
     void clearEntryRow(bool yieldEach);
-    void hideSignContent();
     void showStatus();
     void returnToSweep();
     void setPowered(bool on);

@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -111,7 +110,7 @@ void SignPreview::nextPage()
         return;
     tmrPlay.stop();
     shownPage = (shownPage + 1) % count;
-    if (shownPage == 0 || building) {
+    if (shownPage == 0) {
         build(false); // back at the start: the picture as it is first shown
         return;
     }
@@ -147,23 +146,15 @@ void SignPreview::onPlayTick()
 
 void SignPreview::build(bool runWipe)
 {
-    // A page change lets events run: a change asked for meanwhile is built
-    // once this one is done.
-    if (building) {
-        buildAgain = true;
-        return;
+    // The preview's board never lets events run, so nothing can ask for
+    // another picture while this one is built.
+    tmrPlay.stop();
+    stage->show(shownPicture);
+    for (int i = 0; i < shownPage; ++i) {
+        stage->finishWipe();
+        SignBoard &board = stage->board();
+        board.advance(qMax<qint64>(0, board.nextWake()));
     }
-    QScopedValueRollback<bool> busy(building, true);
-    do {
-        buildAgain = false;
-        tmrPlay.stop();
-        stage->show(shownPicture);
-        for (int i = 0; i < shownPage && !buildAgain; ++i) {
-            stage->finishWipe();
-            SignBoard &board = stage->board();
-            board.advance(qMax<qint64>(0, board.nextWake()));
-        }
-    } while (buildAgain);
     if (runWipe && stage->board().isMoving())
         tmrPlay.start();
     else

@@ -63,8 +63,6 @@ private:
     Destination shownDestination = Destination::X;
     RouteRecord route;
     int shownPage = 0;
-    bool building = false;
-    bool buildAgain = false;
     QTimer tmrPlay;
     QImage front;
     QImage side;

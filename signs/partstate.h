@@ -17,7 +17,7 @@ struct SignScene;
 struct PartState
 {
     const void *part = nullptr;
-    QRect area; // in the coordinates of the widget the states were taken in
+    QRect area; // in the coordinates of the sign the states were taken of
     bool shown = false;
     QString text;
     QFont font;

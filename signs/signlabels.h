@@ -4,8 +4,8 @@
 
 class SignText;
 
-// Font and geometry changes of a sign's texts, in points and twips as the
-// controller applies them for each new picture.
+// Font and geometry changes of a sign's texts, in points and twips, as the
+// board applies them for each new picture.
 namespace signlabels {
 
 void setPoints(SignText &label, double points);

@@ -76,7 +76,7 @@ public:
     qint16 speed() const;
     // "Font", the side sign's face; fallback when none is stored.
     QString sideFace(const QString &fallback) const;
-    // "Look": "classic" or "led"; anything else reads as classic.
+    // "Look": "classic", "led" or "flipdot"; anything else reads as classic.
     SignLook look() const;
     // "RearSign": the rear sign shown when "1".
     bool rearSign() const;
@@ -107,7 +107,7 @@ inline constexpr qint16 MaxSpeed = 1000;
 // clamped into 10..1000, since an animation step of 0 or less never ends.
 qint16 parseSpeed(const QString &text);
 
-// A look's stored name ("classic", "led"), in any case; nothing for any
+// A look's stored name ("classic", "led", "flipdot"), in any case; nothing for any
 // other text.
 std::optional<SignLook> parseLook(const QString &text);
 QString lookName(SignLook look);
