@@ -3,6 +3,7 @@
 #include "data/csvstream.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -287,14 +288,21 @@ Ends endsOf(QString longName)
 struct Feed
 {
     RouteSource source;
+    QString publisher; // feed_info.txt's feed_publisher_name; may be empty
     bool chinese = false;
 };
 
 Feed readFeed(const QString &path, QString *error, qint64 cap)
 {
     Feed feed;
-    feed.source.name = QStringLiteral("GTFS feed");
     error->clear();
+    // A FIFO or a device would block the open, or never end.
+    const QFileInfo entry(path);
+    if (!entry.isFile()) {
+        *error = entry.exists() ? QStringLiteral("cannot read: not a regular file")
+                                : QStringLiteral("cannot read: no such file");
+        return feed;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
@@ -330,6 +338,7 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
         !readSmallTable(members, "feed_info.txt", 1, &info, error))
         return feed;
     if (!info.rows.isEmpty()) {
+        feed.publisher = info.value("feed_publisher_name").simplified();
         QString date = info.value("feed_start_date");
         if (date.isEmpty())
             date = info.value("feed_version");
@@ -339,8 +348,6 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
     QString onlyAgency;
     if (!agencies.rows.isEmpty()) {
         const QString name = agencies.value("agency_name");
-        if (!name.isEmpty())
-            feed.source.name = name;
         if (agencies.rows.size() == 1)
             onlyAgency = agencies.value("agency_id").isEmpty() ? name : agencies.value("agency_id");
     }
@@ -514,6 +521,20 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
     return feed;
 }
 
+// What the data set's source line names: the feed's publisher (the
+// Chinese feed's first), else the files read.
+QString sourceName(const QList<const Feed *> &feeds, const QStringList &paths)
+{
+    for (const Feed *feed : feeds) {
+        if (!feed->publisher.isEmpty())
+            return feed->publisher;
+    }
+    QStringList files;
+    for (const QString &path : paths)
+        files << QFileInfo(path).fileName();
+    return files.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 bool looksLikeZip(QByteArrayView bytes)
@@ -524,6 +545,7 @@ bool looksLikeZip(QByteArrayView bytes)
 RouteSource readGtfsFeed(const QString &path, QString *error, qint64 maxMemberBytes)
 {
     Feed feed = readFeed(path, error, maxMemberBytes);
+    feed.source.name = sourceName({&feed}, {path});
     return feed.source;
 }
 
@@ -573,5 +595,6 @@ RouteSource readGtfsPair(const QString &first, const QString &second, QString *e
                                       {}};
     zh.source.notes += en.source.notes;
     zh.source.oneLanguage = false;
+    zh.source.name = sourceName({&zh, &en}, {first, second});
     return zh.source;
 }

@@ -132,9 +132,10 @@ RouteDocument routeDocument(const RouteSource &source, const RouteImportOptions 
     if (source.oneLanguage)
         result.report << QStringLiteral("one feed: both languages filled from its own names");
     result.report += routes.report;
-    if (routes.rows.isEmpty())
-        result.report << QStringLiteral("nothing imported: the source has no routes of %1")
-                             .arg(options.operators.join(QStringLiteral(", ")));
+    if (routes.rows.isEmpty()) {
+        result.empty =
+            hasRoutesOf(source, options.operators) ? NoRecords::AllLeftOut : NoRecords::NoRoutes;
+    }
     ImportOptions table;
     table.columns = *parseColumnList(QStringLiteral("code,cx,cy,ex,ey,route"), nullptr);
     table.header = false;

@@ -46,6 +46,17 @@ QStringList defaultOperators()
     return {"kmb", "ctb", "nlb", "lrtfeeder"};
 }
 
+bool hasRoutesOf(const RouteSource &source, const QStringList &operators)
+{
+    for (const RouteDirection &d : source.directions) {
+        for (const QString &op : d.operators) {
+            if (operators.contains(op))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool looksLikeRouteList(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))

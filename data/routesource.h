@@ -53,6 +53,9 @@ inline constexpr qint64 MaxSourceBytes = qint64(256) << 20;
 bool isImportableOperator(const QString &name);
 QStringList defaultOperators(); // kmb, ctb, nlb, lrtfeeder
 
+// Whether the source has a direction run by one of the operators.
+bool hasRoutesOf(const RouteSource &source, const QStringList &operators);
+
 // Reads a route list (routeFareList.json): its routeList's entries. Why
 // not, in error, when the bytes are not such a list.
 RouteSource readRouteList(QByteArrayView bytes, QString *error);

@@ -234,6 +234,16 @@ int runRouteImport(const EditorCommand &command, const TextWidth &width, QString
     for (const QString &line : result.report)
         *err += QStringLiteral("%1: %2\n").arg(command.table, line);
     reportProblems(command.table, result.problems, err);
+    // An empty data set would only replace what the file holds.
+    if (result.empty != NoRecords::None) {
+        const QString operators = options.operators.join(QStringLiteral(", "));
+        const QString why = result.empty == NoRecords::NoRoutes
+                                ? QStringLiteral("the source has no routes of %1").arg(operators)
+                                : QStringLiteral("every route of %1 was left out").arg(operators);
+        *err += QStringLiteral("editor: %1: nothing imported: %2; %3 is not written\n")
+                    .arg(command.table, why, command.out);
+        return 2;
+    }
     if (!writeImported(command, result.document, width, err))
         return 2;
     return result.complete ? 0 : 1;

@@ -628,8 +628,14 @@ void frmEditor::importRoutesChosen()
 
 void frmEditor::showRouteImported(const RouteDocument &result)
 {
-    setDocument(result.document, QString(), true);
-    QString text = QStringLiteral("已匯入 %1 筆記錄。").arg(result.document.records.size());
+    // An import without records leaves the document on show as it is.
+    const bool empty = result.empty != NoRecords::None;
+    if (!empty)
+        setDocument(result.document, QString(), true);
+    QString text = !empty ? QStringLiteral("已匯入 %1 筆記錄。").arg(result.document.records.size())
+                   : result.empty == NoRecords::NoRoutes
+                       ? QStringLiteral("沒有匯入任何記錄：來源沒有所選營辦商的路線。")
+                       : QStringLiteral("沒有匯入任何記錄：所選營辦商的路線都被略去。");
     QStringList lines = result.report;
     // Records Big5-HKSCS cannot hold are in the report; the title may be.
     for (const ImportProblem &problem : result.problems)

@@ -15,8 +15,6 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 frmRouteImport::frmRouteImport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRouteImport"));
@@ -112,12 +110,7 @@ QString frmRouteImport::error() const
     const QStringList operators = options().operators;
     if (const QString why = badOperators(operators); !why.isEmpty())
         return why;
-    const bool any = std::any_of(
-        routes.directions.begin(), routes.directions.end(), [&](const RouteDirection &d) {
-            return std::any_of(d.operators.begin(), d.operators.end(),
-                               [&](const QString &op) { return operators.contains(op); });
-        });
-    return any ? QString() : QStringLiteral("來源沒有這些營辦商的路線");
+    return hasRoutesOf(routes, operators) ? QString() : QStringLiteral("來源沒有這些營辦商的路線");
 }
 
 void frmRouteImport::update()

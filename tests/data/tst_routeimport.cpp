@@ -238,50 +238,61 @@ private Q_SLOTS:
     // What the report and the status say of the chosen operators' routes:
     // notes of other operators are not their loss, a record Big5-HKSCS
     // cannot hold is left out and counted where its operator is known, and
-    // a source with nothing of the chosen operators is no complete import.
+    // a source with nothing of the chosen operators is no complete import,
+    // and says why it made no record.
     void reportAndCompleteness_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("complete");
         QTest::addColumn<QStringList>("lines"); // each in the report
+        QTest::addColumn<int>("empty");         // NoRecords
         const QJsonObject O{{"kmb", "O"}};
         const QJsonObject broken{{"route", "F9"}, {"co", QJsonArray{"sunferry"}}};
+        const int some = int(NoRecords::None);
         QTest::newRow("another operator's unreadable entry")
             << routeList({{"f", broken}, {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
-            << true << QStringList{"kmb: 1 routes imported, 0 left out"};
+            << true << QStringList{"kmb: 1 routes imported, 0 left out"} << some;
         QTest::newRow("a chosen operator's unreadable entry")
             << routeList({{"x", entry("4", {"kmb"}, QJsonObject{}, 1, "甲", "A", "乙", "B")},
                           {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
-            << false << QStringList{"x: left out: no bound for its operators"};
+            << false << QStringList{"x: left out: no bound for its operators"} << some;
         QTest::newRow("a service type out of range")
             << routeList({{"t", entry("4", {"kmb"}, O, 1000, "甲", "A", "乙", "B")},
                           {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
             << false
-            << QStringList{"t: left out: a service type that is not a number from 1 to 999"};
+            << QStringList{"t: left out: a service type that is not a number from 1 to 999"}
+            << some;
         QTest::newRow("a record Big5-HKSCS cannot hold")
             << routeList({{"u", entry("5", {"kmb"}, O, 1, "甲", "A", "巴士😀", "Bus")},
                           {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
             << false
             << QStringList{"kmb u: left out: Big5-HKSCS cannot hold \"😀\" (U+1f600)",
-                           "kmb: 1 routes imported, 1 left out"};
+                           "kmb: 1 routes imported, 1 left out"}
+            << some;
         QTest::newRow("nothing of the chosen operators")
             << routeList({{"f", entry("F1", {"sunferry"}, QJsonObject{{"sunferry", "O"}}, 1, "中環",
                                       "Central", "長洲", "Cheung Chau")}})
-            << false
-            << QStringList{
-                   "nothing imported: the source has no routes of kmb, ctb, nlb, lrtfeeder"};
+            << false << QStringList{"kmb: 0 routes imported, 0 left out"}
+            << int(NoRecords::NoRoutes);
+        QTest::newRow("only special services, not asked for")
+            << routeList({{"v", entry("3", {"kmb"}, O, 2, "甲", "A", "乙", "B")}}) << false
+            << QStringList{"1 directions of special services left out (--variants imports them)"}
+            << int(NoRecords::AllLeftOut);
     }
     void reportAndCompleteness()
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, complete);
         QFETCH(QStringList, lines);
+        QFETCH(int, empty);
         QString error;
         const RouteDocument result = routeDocument(readRouteList(json, &error), {});
         QCOMPARE(error, QString());
         for (const QString &line : lines)
             QVERIFY2(result.report.contains(line), qPrintable(result.report.join(u'\n')));
         QCOMPARE(result.complete, complete);
+        QCOMPARE(int(result.empty), empty);
+        QCOMPARE(result.document.records.isEmpty(), empty != int(NoRecords::None));
         QVERIFY(result.problems.isEmpty());
     }
 
