@@ -95,6 +95,7 @@ RouteSource readRouteList(QByteArrayView bytes, QString *error)
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         const QJsonObject entry = it.value().toObject();
         RouteDirection direction;
+        direction.id = it.key();
         direction.where = it.key();
         direction.route = entry.value(QLatin1String("route")).toString().trimmed();
         for (const QJsonValue &op : entry.value(QLatin1String("co")).toArray()) {

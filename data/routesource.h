@@ -19,6 +19,7 @@ struct PlaceName
 
 struct RouteDirection
 {
+    QString id;            // the source's key: a feed's route_id, a route list's entry key
     QString route;         // the route number, as the operator writes it
     QStringList operators; // lower case (kmb, ctb, ...), in the source's order
     QChar bound;           // 'O' outbound or 'I' inbound, by the first operator

@@ -351,6 +351,13 @@ private Q_SLOTS:
                "route_id,agency_id,route_short_name,route_long_name\n1,KMB,1,A\xFF\n"},
               {"trips.txt", trips}},
              "routes.txt is not UTF-8"},
+            // An encoded surrogate and an overlong "/" are not UTF-8 either.
+            {{{"routes.txt",
+               "route_id,agency_id,route_short_name,route_long_name\n1,KMB,1,A\xED\xA0\x80\n"},
+              {"trips.txt", trips}},
+             "routes.txt is not UTF-8"},
+            {{{"routes.txt", routes}, {"trips.txt", "route_id,trip_id\n1,1-1\xC0\xAF-1\n"}},
+             "trips.txt is not UTF-8"},
             {{{"routes.txt", routes}, {"trips.txt", "service_id,trip_id\n1,1-1-1-0600\n"}},
              "trips.txt has no route_id"},
             {{{"routes.txt", "route_id,agency_id\n"}, {"trips.txt", trips}}, "no routes in"},
