@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/lv3document.h"
 #include "data/routesource.h"
-#include "data/tableimport.h"
 
 #include <QStringList>
 
@@ -26,10 +26,10 @@ struct RouteImportOptions
 
 struct RouteImport
 {
-    QList<TableRow> rows; // code, cx, cy, ex, ey, route
-    QStringList header;   // title, author, rights, version
-    QStringList report;   // what was left out, repaired and given codes
-    int leftOut = 0;      // routes or directions left out
+    QList<Lv3Record> records; // code, cx, cy, ex, ey, route; Big5-HKSCS holds them
+    QStringList header;       // title, author, rights, version
+    QStringList report;       // what was left out, repaired and given codes
+    int leftOut = 0;          // routes or directions left out
 };
 
 // An operator list as a user writes it ("kmb, CTB"): lower case, without

@@ -31,8 +31,9 @@ QList<QPair<QString, QByteArray>> feed(const QByteArray &routes, const QByteArra
 QStringList recordLines(const RouteSource &source)
 {
     QStringList lines;
-    for (const TableRow &row : routeRecords(source, {}).rows)
-        lines << row.fields.join(u'|');
+    for (const Lv3Record &record : routeRecords(source, {}).records)
+        lines << QStringList(record.cells.begin(), record.cells.begin() + RecordFieldCount)
+                     .join(u'|');
     return lines;
 }
 

@@ -42,8 +42,9 @@ QByteArray routeList(const QList<QPair<QString, QJsonObject>> &entries)
 QStringList recordLines(const RouteImport &import)
 {
     QStringList lines;
-    for (const TableRow &row : import.rows)
-        lines << row.fields.join(u'|');
+    for (const Lv3Record &record : import.records)
+        lines << QStringList(record.cells.begin(), record.cells.begin() + RecordFieldCount)
+                     .join(u'|');
     return lines;
 }
 
@@ -115,6 +116,12 @@ private Q_SLOTS:
                                       "Happy Valley ( Upper )")}})
             << QStringList{
                    "8|跑馬地(上)|跑馬地(上)|Happy Valley ( Upper )|Happy Valley ( Upper )|8"};
+        QTest::newRow("a bar and a line break in a name become spaces")
+            << routeList({{"f", entry("9", {"kmb"}, O, 1, "甲", "A", "乙|丙\n丁", "B|C")}})
+            << QStringList{"9|乙 丙 丁|乙 丙 丁|B C|B C|9"};
+        QTest::newRow("a character Big5-HKSCS lacks, in its NFKC form")
+            << routeList({{"n", entry("10", {"kmb"}, O, 1, "甲", "A", "⽥心", "Tin Sam")}})
+            << QStringList{"10|田心|田心|Tin Sam|Tin Sam|10"};
         QTest::newRow("brackets in one style")
             << routeList({{"b", entry("5", {"kmb"}, O, 1, "甲", "A", "跑馬地 （上）",
                                       "Happy Valley (Upper)")}})
@@ -167,10 +174,10 @@ private Q_SLOTS:
         RouteImportOptions options;
         options.variants = true;
         const RouteImport import = imported(json, options);
-        QCOMPARE(import.rows.size(), 4);
+        QCOMPARE(import.records.size(), 4);
         QSet<QString> codes;
-        for (const TableRow &row : import.rows) {
-            const QString code = row.fields[0];
+        for (const Lv3Record &record : import.records) {
+            const QString code = record.cells[CodeCell];
             QVERIFY2(!codes.contains(code), qPrintable(code));
             codes.insert(code);
             QVERIFY(!code.endsWith(u'Z'));
@@ -178,7 +185,7 @@ private Q_SLOTS:
             for (QChar c : code)
                 QVERIFY2(c.isDigit() || QStringLiteral("ABCDEFHKMNPRSTUXY").contains(c),
                          qPrintable(code));
-            if (row.fields[5] == "1" && row.fields[1] != "乙")
+            if (record.cells[RouteCell] == "1" && record.cells[ChineseXCell] != "乙")
                 QVERIFY2(code != "1" && code != "1S2", qPrintable(code));
         }
         QVERIFY(import.report.join(u'\n').contains("variant "));
