@@ -170,17 +170,20 @@ QStringList operatorList(const QString &text)
     return operators;
 }
 
-QString badOperators(const QStringList &operators)
+OperatorProblem checkOperators(const QStringList &operators)
 {
     if (operators.isEmpty())
-        return QStringLiteral("--operator needs at least one operator");
+        return {OperatorProblem::NoOperator, {}};
     for (const QString &name : operators) {
         if (!isImportableOperator(name))
-            return QStringLiteral("%1 is not a bus operator that can be imported (kmb, ctb, nlb, "
-                                  "lrtfeeder, gmb); ferries and rail have no destination sign")
-                .arg(name);
+            return {OperatorProblem::NotABus, name};
     }
     return {};
+}
+
+QString importableOperators()
+{
+    return QStringLiteral("kmb, ctb, nlb, lrtfeeder, gmb");
 }
 
 RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &options)
@@ -332,10 +335,14 @@ RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &op
         }
     }
     result.report << variantLines;
-    if (variantsLeft > 0)
-        result.report << QStringLiteral("%1 directions of special services left out (--variants "
-                                        "imports them)")
-                             .arg(variantsLeft);
+    if (variantsLeft > 0) {
+        result.report
+            << QStringLiteral("%1 directions of special services left out%2")
+                   .arg(variantsLeft)
+                   .arg(options.variantsControl.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" (%1 imports them)").arg(options.variantsControl));
+    }
     for (const QString &op : options.operators) {
         result.report << QStringLiteral("%1: %2 routes imported, %3 left out")
                              .arg(op)

@@ -22,6 +22,9 @@ struct RouteImportOptions
     EnglishCase englishCase = EnglishCase::Keep;
     bool variants = false; // special services (service type 2 and up) too
     QString title;         // empty: made from the source and operators
+    // How the caller's user asks for special services, named in the report
+    // where some were left out; empty: not named.
+    QString variantsControl;
 };
 
 struct RouteImport
@@ -35,8 +38,22 @@ struct RouteImport
 // An operator list as a user writes it ("kmb, CTB"): lower case, without
 // spaces, empty entries or repeats.
 QStringList operatorList(const QString &text);
-// Why the operator list cannot be used, or nothing.
-QString badOperators(const QStringList &operators);
+// Why an operator list cannot be used: each caller words it for the
+// control that took the list.
+struct OperatorProblem
+{
+    enum Kind
+    {
+        None,
+        NoOperator, // the list is empty
+        NotABus,    // name is no bus operator: a ferry, rail or unknown
+    };
+    Kind kind = None;
+    QString name;
+};
+OperatorProblem checkOperators(const QStringList &operators);
+// The operators that can be imported, as a list says them.
+QString importableOperators(); // "kmb, ctb, nlb, lrtfeeder, gmb"
 
 RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &options);
 

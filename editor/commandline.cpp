@@ -107,8 +107,14 @@ EditorCommand parseEditorCommand(const QStringList &args)
             return failed(
                 QStringLiteral("--case must be keep or title, not %1").arg(command.englishCase));
         if (!command.operators.isEmpty()) {
-            if (const QString why = badOperators(operatorList(command.operators)); !why.isEmpty())
-                return failed(QStringLiteral("--operator: %1").arg(why));
+            const OperatorProblem problem = checkOperators(operatorList(command.operators));
+            if (problem.kind == OperatorProblem::NoOperator)
+                return failed(QStringLiteral("--operator needs at least one operator"));
+            if (problem.kind == OperatorProblem::NotABus)
+                return failed(QStringLiteral("--operator: %1 is not a bus operator that can be "
+                                             "imported (%2); ferries and rail have no "
+                                             "destination sign")
+                                  .arg(problem.name, importableOperators()));
         }
         command.action = EditorCommand::Action::Import;
         return command;
@@ -229,6 +235,7 @@ int runRouteImport(const EditorCommand &command, const TextWidth &width, QString
         options.operators = operatorList(command.operators);
     options.englishCase = command.englishCase == u"title" ? EnglishCase::Title : EnglishCase::Keep;
     options.variants = command.variants;
+    options.variantsControl = QStringLiteral("--variants");
     options.title = command.title;
     RouteDocument result = routeDocument(source, options);
     for (const QString &line : result.report)

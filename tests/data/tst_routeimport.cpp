@@ -151,9 +151,7 @@ private Q_SLOTS:
         QVERIFY(report.contains("ctb: 1 routes imported, 0 left out"));
         QVERIFY(report.contains("kmb: 0 routes imported, 1 left out"));
         // gmb only when named.
-        QCOMPARE(badOperators({"kmb", "gmb"}), QString());
-        QVERIFY(badOperators({"kmb", "sunferry"}).contains("sunferry"));
-        QVERIFY(!badOperators({}).isEmpty());
+        QCOMPARE(checkOperators({"kmb", "gmb"}).kind, OperatorProblem::None);
     }
 
     // Variants are left out unless asked for; then each gets a code that
@@ -169,7 +167,13 @@ private Q_SLOTS:
              // A route numbered as the first variant's code would be.
              {"d", entry("1S2", {"nlb"}, QJsonObject{{"nlb", "O"}}, 1, "戊", "E", "己", "F")}});
         QCOMPARE(recordLines(imported(json)).size(), 2);
-        QVERIFY(imported(json).report.join(u'\n').contains("2 directions of special services"));
+        QVERIFY(imported(json).report.contains("2 directions of special services left out"));
+        // The caller names its own control for them.
+        RouteImportOptions named;
+        named.variantsControl = QStringLiteral("--variants");
+        QVERIFY(imported(json, named)
+                    .report.contains("2 directions of special services left out (--variants "
+                                     "imports them)"));
 
         RouteImportOptions options;
         options.variants = true;
@@ -238,8 +242,13 @@ private Q_SLOTS:
     void operatorLists()
     {
         QCOMPARE(operatorList(QStringLiteral(" kmb, CTB,,kmb ")), (QStringList{"kmb", "ctb"}));
-        QCOMPARE(badOperators(operatorList(QStringLiteral("KMB, ctb"))), QString());
-        QVERIFY(badOperators(operatorList(QStringLiteral(" , "))).contains("at least one"));
+        QCOMPARE(checkOperators(operatorList(QStringLiteral("KMB, ctb"))).kind,
+                 OperatorProblem::None);
+        QCOMPARE(checkOperators(operatorList(QStringLiteral(" , "))).kind,
+                 OperatorProblem::NoOperator);
+        const OperatorProblem ferry = checkOperators({"kmb", "sunferry", "mtr"});
+        QCOMPARE(ferry.kind, OperatorProblem::NotABus);
+        QCOMPARE(ferry.name, "sunferry");
     }
 
     // What the report and the status say of the chosen operators' routes:
@@ -283,7 +292,7 @@ private Q_SLOTS:
             << int(NoRecords::NoRoutes);
         QTest::newRow("only special services, not asked for")
             << routeList({{"v", entry("3", {"kmb"}, O, 2, "甲", "A", "乙", "B")}}) << false
-            << QStringList{"1 directions of special services left out (--variants imports them)"}
+            << QStringList{"1 directions of special services left out"}
             << int(NoRecords::AllLeftOut);
     }
     void reportAndCompleteness()

@@ -185,6 +185,28 @@ private Q_SLOTS:
         QVERIFY(result.out.isEmpty());
     }
 
+    // A bad --operator list: one line that names the option once.
+    void operatorErrors_data()
+    {
+        QTest::addColumn<QString>("operators");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no operator") << " , "
+                                     << "editor: --operator needs at least one operator\n";
+        QTest::newRow("a ferry") << "kmb,SunFerry"
+                                 << "editor: --operator: sunferry is not a bus operator that can "
+                                    "be imported (kmb, ctb, nlb, lrtfeeder, gmb); ferries and "
+                                    "rail have no destination sign\n";
+    }
+    void operatorErrors()
+    {
+        QFETCH(QString, operators);
+        QFETCH(QString, message);
+        const Run result =
+            run({"--import", "routes.json", "--out", "o.lv3", "--operator", operators});
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.err.startsWith(message));
+    }
+
     void help()
     {
         const Run result = run({QStringLiteral("--help")});
@@ -266,6 +288,8 @@ private Q_SLOTS:
         const Run result = run({"--import", json, "--out", out, "--operator", " KMB, ctb"});
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains("kmb: 1 routes imported, 0 left out"), qPrintable(result.err));
+        QVERIFY(result.err.contains("1 directions of special services left out (--variants "
+                                    "imports them)"));
 
         const QString feed = dir.filePath(QStringLiteral("feed.zip"));
         QVERIFY(writeZip(feed, {{"routes.txt", "route_id,agency_id,route_short_name,"

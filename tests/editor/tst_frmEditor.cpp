@@ -570,8 +570,13 @@ private Q_SLOTS:
                  qPrintable(dialog.summary()));
         QVERIFY(dialog.summary().contains(QStringLiteral("ctb 1 條、kmb 1 條")));
         QVERIFY(importButton->isEnabled());
+        // Bad operator lists, said in the dialog's words, not the command line's.
         dialog.setOperators(QStringLiteral("kmb,sunferry"));
-        QVERIFY(dialog.error().contains(QStringLiteral("sunferry")));
+        QVERIFY(dialog.error().contains(QStringLiteral("「sunferry」不是可以匯入的巴士營辦商")));
+        QVERIFY(!importButton->isEnabled());
+        dialog.setOperators(QStringLiteral(" , "));
+        QVERIFY2(dialog.error().contains(QStringLiteral("「營辦商」")), qPrintable(dialog.error()));
+        QVERIFY(!dialog.error().contains(QStringLiteral("--")));
         QVERIFY(!importButton->isEnabled());
         // Nothing of the operators named: nothing to import.
         dialog.setOperators(QStringLiteral("gmb"));
@@ -592,6 +597,10 @@ private Q_SLOTS:
         QVERIFY(editor.window->isWindowModified());
         QCOMPARE(editor.messages.size(), 1);
         QVERIFY2(editor.messages.first().contains(QStringLiteral("code 1 is taken by ctb")),
+                 qPrintable(editor.messages.first()));
+        QVERIFY2(editor.messages.first().contains(
+                     QStringLiteral("1 directions of special services left out (「包括特別班次」 "
+                                    "imports them)")),
                  qPrintable(editor.messages.first()));
     }
 
