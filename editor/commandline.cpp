@@ -4,8 +4,6 @@
 #include "data/lv3reader.h"
 #include "data/routefile.h"
 
-#include <QSaveFile>
-
 namespace {
 
 // Options that take a value, and the field each fills.
@@ -192,11 +190,8 @@ bool writeImported(const EditorCommand &command, Lv3Document &document, const Te
         for (const Finding &note : report.notes)
             *err += formatFinding(command.out, note) + u'\n';
     }
-    QSaveFile out(command.out);
-    const QByteArray bytes = serializeLv3Document(document);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *err +=
-            QStringLiteral("editor: %1: cannot write: %2\n").arg(command.out, out.errorString());
+    if (const QString why = writeDocumentFile(command.out, document); !why.isEmpty()) {
+        *err += QStringLiteral("editor: %1: cannot write: %2\n").arg(command.out, why);
         return false;
     }
     return true;
