@@ -3,8 +3,8 @@
 #include "data/csvstream.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
 
 #include <zip.h>
 
@@ -61,9 +61,7 @@ public:
         const qsizetype tail = cutOff(whole);
         carry = whole.right(tail);
         whole.chop(tail);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder(whole);
-        return !decoder.hasError();
+        return whole.isValidUtf8();
     }
     bool finish() const { return carry.isEmpty(); }
 
@@ -287,22 +285,28 @@ Ends endsOf(QString longName)
 struct Feed
 {
     RouteSource source;
+    QString publisher; // feed_info.txt's feed_publisher_name; may be empty
     bool chinese = false;
 };
 
-Feed readFeed(const QString &path, QString *error, qint64 cap)
+// The feed's zip, opened once its file is known to be one.
+std::unique_ptr<zip_t, ZipCloser> openZip(const QString &path, QString *error)
 {
-    Feed feed;
-    feed.source.name = QStringLiteral("GTFS feed");
-    error->clear();
+    // A FIFO or a device would block the open, or never end.
+    const QFileInfo entry(path);
+    if (!entry.isFile()) {
+        *error = entry.exists() ? QStringLiteral("cannot read: not a regular file")
+                                : QStringLiteral("cannot read: no such file");
+        return nullptr;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
-        return feed;
+        return nullptr;
     }
     if (!looksLikeZip(file.peek(4))) {
         *error = QStringLiteral("not a zip file");
-        return feed;
+        return nullptr;
     }
     file.close();
     int code = 0;
@@ -314,53 +318,65 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
         *error = QStringLiteral("not a readable zip file: %1")
                      .arg(QString::fromUtf8(zip_error_strerror(&why)));
         zip_error_fini(&why);
-        return feed;
     }
-    const Members members(archive.get(), cap);
-    if (!members.has("routes.txt")) {
-        *error = QStringLiteral("no routes.txt: not a GTFS feed");
-        return feed;
-    }
-    if (!members.has("trips.txt")) {
-        *error = QStringLiteral("no trips.txt: the routes' directions cannot be told");
-        return feed;
-    }
+    return archive;
+}
+
+// What agency.txt and feed_info.txt say of the feed as a whole.
+struct FeedHead
+{
+    QString publisher;
+    QDate version;
+    QString onlyAgency; // a feed of one agency may leave agency_id out of routes.txt
+};
+
+bool readHead(const Members &members, FeedHead *head, QString *error)
+{
     SmallTable agencies, info;
     if (!readSmallTable(members, "agency.txt", 1000, &agencies, error) ||
         !readSmallTable(members, "feed_info.txt", 1, &info, error))
-        return feed;
+        return false;
     if (!info.rows.isEmpty()) {
+        head->publisher = info.value("feed_publisher_name").simplified();
         QString date = info.value("feed_start_date");
         if (date.isEmpty())
             date = info.value("feed_version");
-        feed.source.version = QDate::fromString(date.left(8), QStringLiteral("yyyyMMdd"));
+        head->version = QDate::fromString(date.left(8), QStringLiteral("yyyyMMdd"));
     }
-    // A feed of one agency may leave agency_id out of routes.txt.
-    QString onlyAgency;
-    if (!agencies.rows.isEmpty()) {
-        const QString name = agencies.value("agency_name");
-        if (!name.isEmpty())
-            feed.source.name = name;
-        if (agencies.rows.size() == 1)
-            onlyAgency = agencies.value("agency_id").isEmpty() ? name : agencies.value("agency_id");
+    if (agencies.rows.size() == 1) {
+        const QString id = agencies.value("agency_id");
+        head->onlyAgency = id.isEmpty() ? agencies.value("agency_name") : id;
     }
+    return true;
+}
 
-    // The routes, each route_id once.
-    struct FeedRoute
-    {
-        QString id, number, agency, longName;
-        QList<QPair<QChar, QString>> bounds; // 'O' or 'I', with the first headsign
-    };
-    QList<FeedRoute> routes;
+// A route of routes.txt and the bounds its trips run in.
+struct FeedRoute
+{
+    QString id, number, agency, longName;
+    QList<QPair<QChar, QString>> bounds; // 'O' or 'I', with the first headsign
+};
+
+struct FeedRoutes
+{
+    QList<FeedRoute> routes; // each route_id once, in the table's order
     QHash<QByteArray, qsizetype> byId;
+    QString onlyAgency;
+
+    QStringList operatorsOf(const QString &agency) const
+    {
+        return ::operatorsOf(agency.isEmpty() ? onlyAgency : agency);
+    }
+};
+
+// The routes of routes.txt; a route_id given again is noted and left out.
+bool readRoutes(const Members &members, FeedRoutes *table, QList<SourceNote> *notes, QString *error)
+{
     std::optional<Columns> columns;
     qsizetype idColumn = -1, numberColumn = -1, agencyColumn = -1, nameColumn = -1;
     qsizetype rowsRead = 0;
     bool tooMany = false;
-    const auto agencyOf = [&](const QString &agency) {
-        return operatorsOf(agency.isEmpty() ? onlyAgency : agency);
-    };
-    const bool routesRead = members.rows(
+    const bool read = members.rows(
         "routes.txt",
         [&](const CsvStream::Row &row) {
             if (!columns) {
@@ -382,39 +398,49 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
                             textAt(row, agencyColumn),
                             textAt(row, nameColumn),
                             {}};
-            if (byId.contains(id)) {
-                feed.source.notes << SourceNote{
+            if (table->byId.contains(id)) {
+                notes->append(SourceNote{
                     QStringLiteral("routes.txt route %1: left out: its route_id is given again")
                         .arg(route.id),
-                    agencyOf(route.agency)};
+                    table->operatorsOf(route.agency)});
                 return true;
             }
-            byId.insert(id, routes.size());
-            routes.append(std::move(route));
+            table->byId.insert(id, table->routes.size());
+            table->routes.append(std::move(route));
             return true;
         },
         error);
-    if (!routesRead)
-        return feed;
-    if (columns && idColumn < 0) {
+    if (!read)
+        return false;
+    if (columns && idColumn < 0)
         *error = QStringLiteral("routes.txt has no route_id column: not a GTFS feed");
-        return feed;
-    }
-    if (tooMany) {
+    else if (tooMany)
         *error = QStringLiteral("routes.txt holds more than %1 rows: not a feed to import")
                      .arg(MaxFeedRoutes);
-        return feed;
-    }
-    if (routes.isEmpty()) {
+    else if (table->routes.isEmpty())
         *error = QStringLiteral("no routes in routes.txt: not a GTFS feed");
-        return feed;
-    }
+    return error->isEmpty();
+}
 
-    // Each route's bounds from its trips; trips of unknown routes are passed
-    // over, so what is kept follows the routes, not the trips.
-    columns.reset();
+// A trip's bound: direction_id where given, else the second part of a
+// trip_id written "route-bound-calendar-start" (2 runs back).
+QChar boundOf(QByteArrayView direction, QByteArrayView tripId)
+{
+    if (!direction.isEmpty())
+        return direction == "1" ? u'I' : u'O';
+    const qsizetype first = tripId.indexOf('-');
+    const QByteArrayView rest = first < 0 ? QByteArrayView() : tripId.sliced(first + 1);
+    const qsizetype second = rest.indexOf('-');
+    return (second < 0 ? rest : rest.first(second)) == "2" ? u'I' : u'O';
+}
+
+// Each route's bounds from its trips; trips of unknown routes are passed
+// over, so what is kept follows the routes, not the trips.
+bool readTripBounds(const Members &members, FeedRoutes *table, QString *error)
+{
+    std::optional<Columns> columns;
     qsizetype routeColumn = -1, directionColumn = -1, tripColumn = -1, headsignColumn = -1;
-    const bool tripsRead = members.rows(
+    const bool read = members.rows(
         "trips.txt",
         [&](const CsvStream::Row &trip) {
             if (!columns) {
@@ -425,23 +451,11 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
                 headsignColumn = columns->index("trip_headsign");
                 return routeColumn >= 0 && (directionColumn >= 0 || tripColumn >= 0);
             }
-            const qsizetype at = byId.value(bytesAt(trip, routeColumn).toByteArray(), -1);
-            if (at < 0 || routes[at].bounds.size() == 2)
+            const qsizetype at = table->byId.value(bytesAt(trip, routeColumn).toByteArray(), -1);
+            if (at < 0 || table->routes[at].bounds.size() == 2)
                 return true; // an unknown route, or both bounds known
-            QChar bound = u'O';
-            const QByteArrayView direction = bytesAt(trip, directionColumn);
-            if (!direction.isEmpty()) {
-                bound = direction == "1" ? u'I' : u'O';
-            } else {
-                // "route-bound-calendar-start"
-                const QByteArrayView id = bytesAt(trip, tripColumn);
-                const qsizetype first = id.indexOf('-');
-                const QByteArrayView rest = first < 0 ? QByteArrayView() : id.sliced(first + 1);
-                const qsizetype second = rest.indexOf('-');
-                if ((second < 0 ? rest : rest.first(second)) == "2")
-                    bound = u'I';
-            }
-            QList<QPair<QChar, QString>> &known = routes[at].bounds;
+            const QChar bound = boundOf(bytesAt(trip, directionColumn), bytesAt(trip, tripColumn));
+            QList<QPair<QChar, QString>> &known = table->routes[at].bounds;
             for (const auto &[b, h] : known) {
                 if (b == bound)
                     return true;
@@ -450,22 +464,28 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
             return true;
         },
         error);
-    if (!tripsRead)
-        return feed;
+    if (!read)
+        return false;
     if (routeColumn < 0 || (directionColumn < 0 && tripColumn < 0)) {
         *error = QStringLiteral("trips.txt has no route_id, or neither direction_id nor trip_id: "
                                 "the routes' directions cannot be told");
-        return feed;
+        return false;
     }
+    return true;
+}
 
-    // A route number run again by the same operators is a special service.
+// The routes' directions, each route's bounds running between the two ends
+// of its long name; what cannot become a direction is noted. A route number
+// run again by the same operators is a special service.
+void addDirections(const FeedRoutes &table, Feed *feed)
+{
     QHash<QString, int> services;
     int chinese = 0;
-    for (const FeedRoute &route : routes) {
-        const QStringList operators = agencyOf(route.agency);
+    for (const FeedRoute &route : table.routes) {
+        const QStringList operators = table.operatorsOf(route.agency);
         const Ends ends = endsOf(route.longName);
         const auto note = [&](const QString &text) {
-            feed.source.notes << SourceNote{text, operators};
+            feed->source.notes << SourceNote{text, operators};
         };
         if (route.id.isEmpty() || route.number.isEmpty() || ends.destination.isEmpty()) {
             note(QStringLiteral("routes.txt route %1: left out: no number or name").arg(route.id));
@@ -495,6 +515,7 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
                 continue;
             }
             RouteDirection d;
+            d.id = route.id;
             d.route = route.number;
             d.operators = operators;
             d.bound = bound;
@@ -506,12 +527,55 @@ Feed readFeed(const QString &path, QString *error, qint64 cap)
             d.origin = {from, from};
             d.destination = {to, to};
             d.where = where;
-            feed.source.directions << d;
+            feed->source.directions << d;
         }
     }
-    feed.chinese = chinese * 2 > int(routes.size());
+    feed->chinese = chinese * 2 > int(table.routes.size());
+}
+
+Feed readFeed(const QString &path, QString *error, qint64 cap)
+{
+    Feed feed;
+    error->clear();
+    const std::unique_ptr<zip_t, ZipCloser> archive = openZip(path, error);
+    if (!archive)
+        return feed;
+    const Members members(archive.get(), cap);
+    if (!members.has("routes.txt")) {
+        *error = QStringLiteral("no routes.txt: not a GTFS feed");
+        return feed;
+    }
+    if (!members.has("trips.txt")) {
+        *error = QStringLiteral("no trips.txt: the routes' directions cannot be told");
+        return feed;
+    }
+    FeedHead head;
+    if (!readHead(members, &head, error))
+        return feed;
+    feed.publisher = head.publisher;
+    feed.source.version = head.version;
+    FeedRoutes table;
+    table.onlyAgency = head.onlyAgency;
+    if (!readRoutes(members, &table, &feed.source.notes, error) ||
+        !readTripBounds(members, &table, error))
+        return feed;
+    addDirections(table, &feed);
     feed.source.oneLanguage = true;
     return feed;
+}
+
+// What the data set's source line names: the feed's publisher (the
+// Chinese feed's first), else the files read.
+QString sourceName(const QList<const Feed *> &feeds, const QStringList &paths)
+{
+    for (const Feed *feed : feeds) {
+        if (!feed->publisher.isEmpty())
+            return feed->publisher;
+    }
+    QStringList files;
+    for (const QString &path : paths)
+        files << QFileInfo(path).fileName();
+    return files.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -524,6 +588,7 @@ bool looksLikeZip(QByteArrayView bytes)
 RouteSource readGtfsFeed(const QString &path, QString *error, qint64 maxMemberBytes)
 {
     Feed feed = readFeed(path, error, maxMemberBytes);
+    feed.source.name = sourceName({&feed}, {path});
     return feed.source;
 }
 
@@ -548,12 +613,12 @@ RouteSource readGtfsPair(const QString &first, const QString &second, QString *e
     Feed &zh = a.chinese ? a : b;
     const Feed &en = a.chinese ? b : a;
     // The English names by route_id and bound.
-    QHash<QString, const RouteDirection *> english;
+    QHash<std::pair<QString, QChar>, const RouteDirection *> english;
     for (const RouteDirection &d : en.source.directions)
-        english.insert(d.where, &d);
+        english.insert({d.id, d.bound}, &d);
     int unmatched = 0;
     for (RouteDirection &d : zh.source.directions) {
-        const RouteDirection *other = english.value(d.where);
+        const RouteDirection *other = english.value({d.id, d.bound});
         if (!other) {
             ++unmatched;
             continue;
@@ -573,5 +638,6 @@ RouteSource readGtfsPair(const QString &first, const QString &second, QString *e
                                       {}};
     zh.source.notes += en.source.notes;
     zh.source.oneLanguage = false;
+    zh.source.name = sourceName({&zh, &en}, {first, second});
     return zh.source;
 }

@@ -20,11 +20,13 @@ bool looksLikeZip(QByteArrayView bytes);
 // marker (" (CIRCULAR)", "(循環線)") is taken off its destination. Agencies map
 // onto operator names (KMB and LWB kmb, CTB ctb, NLB nlb, LRTFeeder
 // lrtfeeder, GMB gmb; a joint KMB+CTB both). Names fill the language they
-// are written in, and the other too.
+// are written in, and the other too. The source's name is the feed's
+// publisher (feed_info.txt's feed_publisher_name), else the file's name.
 RouteSource readGtfsFeed(const QString &path, QString *error,
                          qint64 maxMemberBytes = MaxSourceBytes);
 
 // Two feeds of the same routes, one in Chinese and one in English, in
-// either order, joined by route_id.
+// either order, joined by route_id and bound. Named by the Chinese feed's
+// publisher, else the English one's, else the two files' names.
 RouteSource readGtfsPair(const QString &first, const QString &second, QString *error,
                          qint64 maxMemberBytes = MaxSourceBytes);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -332,6 +333,15 @@ QByteArray serializeLv3Document(const Lv3Document &document)
             out += line.end;
     }
     return out;
+}
+
+QString writeDocumentFile(const QString &path, const Lv3Document &document)
+{
+    QSaveFile out(path);
+    const QByteArray bytes = serializeLv3Document(document);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return out.errorString();
+    return {};
 }
 
 QString readDocumentFile(const QString &path, Lv3Document *document)

@@ -122,6 +122,11 @@ Big5Repairs big5Repairs(const Lv3Document &document, const QList<Unencodable> &p
 // Reads an LV3 file for editing; an empty text, or why it cannot be read.
 QString readDocumentFile(const QString &path, Lv3Document *document);
 
+// Writes the document's bytes beside the file and renames them over it, so
+// that a failed write leaves the file as it was; an empty text, or why it
+// was not written.
+QString writeDocumentFile(const QString &path, const Lv3Document &document);
+
 // The file's bytes. Unchanged lines are written as read; changed and new
 // ones in the document's encoding with CR LF. Characters the encoding cannot
 // hold become "?": save only when unencodableCharacters() is empty.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 SourceFile readSourceFile(const QString &path)
 {
@@ -113,6 +114,43 @@ RouteSource readRouteSource(const QStringList &paths, QString *error)
     return source;
 }
 
+namespace {
+
+Lv3Line newLine(const QString &text)
+{
+    Lv3Line line;
+    line.text = text;
+    line.end = "\r\n";
+    return line;
+}
+
+// The first character of text that Big5-HKSCS cannot hold, even in its
+// NFKC form.
+QString unheldCharacter(const QString &text)
+{
+    for (const Unencodable &problem : big5Problems(text)) {
+        if (!problem.repair)
+            return problem.character;
+    }
+    return {};
+}
+
+// text with each character Big5-HKSCS cannot hold in its NFKC form, or as
+// "?" when it has none.
+QString heldOrMarked(const QString &text)
+{
+    QString held;
+    for (const QChar *at = text.begin(); at != text.end();) {
+        const qsizetype length = at->isHighSurrogate() && at + 1 != text.end() ? 2 : 1;
+        const QString character(at, length);
+        at += length;
+        held += big5Repaired(character).value_or(QStringLiteral("?"));
+    }
+    return held;
+}
+
+} // namespace
+
 RouteDocument routeDocument(const RouteSource &source, const RouteImportOptions &options)
 {
     RouteDocument result;
@@ -132,22 +170,26 @@ RouteDocument routeDocument(const RouteSource &source, const RouteImportOptions 
     if (source.oneLanguage)
         result.report << QStringLiteral("one feed: both languages filled from its own names");
     result.report += routes.report;
-    if (routes.rows.isEmpty())
-        result.report << QStringLiteral("nothing imported: the source has no routes of %1")
-                             .arg(options.operators.join(QStringLiteral(", ")));
-    ImportOptions table;
-    table.columns = *parseColumnList(QStringLiteral("code,cx,cy,ex,ey,route"), nullptr);
-    table.header = false;
-    table.title = routes.header.value(0);
-    ImportResult imported = importTable(routes.rows, table);
-    for (int line = 1; line < 4; ++line)
-        imported.document.header[size_t(line)].text = routes.header.value(line);
-    result.document = std::move(imported.document);
-    result.problems = imported.problems;
-    // The title is the only text left to leave out: the records were
-    // checked as they were made.
-    const bool rowsLeftOut = std::any_of(result.problems.begin(), result.problems.end(),
-                                         [](const ImportProblem &p) { return p.line > 0; });
-    result.complete = routes.leftOut == 0 && notes == 0 && !rowsLeftOut && !routes.rows.isEmpty();
+    if (routes.records.isEmpty()) {
+        result.empty =
+            hasRoutesOf(source, options.operators) ? NoRecords::AllLeftOut : NoRecords::NoRoutes;
+    }
+    // A title Big5-HKSCS cannot hold is left empty and named; the source's
+    // name and date are kept, any character without a repair as "?".
+    Lv3Document &document = result.document;
+    for (int line = 0; line < 4; ++line) {
+        QString text = recordFieldText(routes.header.value(line));
+        if (const std::optional<QString> repaired = big5Repaired(text)) {
+            text = *repaired;
+        } else if (line == 0) {
+            result.problems.append({0, unheldCharacter(text)});
+            text.clear();
+        } else {
+            text = heldOrMarked(text);
+        }
+        document.header[size_t(line)] = newLine(text);
+    }
+    document.records = routes.records;
+    result.complete = routes.leftOut == 0 && notes == 0 && !routes.records.isEmpty();
     return result;
 }

@@ -54,6 +54,14 @@ TableFile readTableFile(const QString &path);
 // data's date is the feed's, else the first file's. Why not, in error.
 RouteSource readRouteSource(const QStringList &paths, QString *error);
 
+// Why a route import made no record: such an import is not written.
+enum class NoRecords
+{
+    None,       // records were made
+    NoRoutes,   // the source has no route of the chosen operators
+    AllLeftOut, // it has some, and the report says why each was left out
+};
+
 // The records of a route source as a new data set, with what was left out,
 // repaired and coded, one line each.
 struct RouteDocument
@@ -62,5 +70,6 @@ struct RouteDocument
     QStringList report;
     QList<ImportProblem> problems; // rows Big5-HKSCS cannot hold
     bool complete = true;          // every direction of the chosen operators became a record
+    NoRecords empty = NoRecords::None;
 };
 RouteDocument routeDocument(const RouteSource &source, const RouteImportOptions &options);

@@ -1,13 +1,14 @@
 #include "data/routerecords.h"
 
 #include "data/keyedcode.h"
-#include "data/lv3document.h"
+#include "data/tableimport.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -90,17 +91,28 @@ QString sourcesOf(const Route &route)
     return route.operators.join(u'+') + u' ' + where.join(QStringLiteral(", "));
 }
 
-// The first character of the texts that Big5-HKSCS cannot hold, even in
-// its NFKC form; empty when they can all be written.
-QString unencodable(const QStringList &texts)
+// The record's cells as a record field holds them, each character
+// Big5-HKSCS cannot hold in its NFKC form; when one has no such form,
+// nothing, and that character in unheld.
+std::optional<std::array<QString, RecordCellCount>> heldCells(const QStringList &fields,
+                                                              QString *unheld)
 {
-    for (const QString &text : texts) {
-        for (const Unencodable &problem : big5Problems(text)) {
-            if (!problem.repair)
-                return problem.character;
+    std::array<QString, RecordCellCount> cells;
+    for (qsizetype i = 0; i < fields.size() && i < RecordFieldCount; ++i) {
+        const QString text = recordFieldText(fields[i]);
+        const std::optional<QString> repaired = big5Repaired(text);
+        if (!repaired) {
+            for (const Unencodable &problem : big5Problems(text)) {
+                if (!problem.repair) {
+                    *unheld = problem.character;
+                    break;
+                }
+            }
+            return std::nullopt;
         }
+        cells[size_t(i)] = *repaired;
     }
-    return {};
+    return cells;
 }
 
 } // namespace
@@ -158,17 +170,20 @@ QStringList operatorList(const QString &text)
     return operators;
 }
 
-QString badOperators(const QStringList &operators)
+OperatorProblem checkOperators(const QStringList &operators)
 {
     if (operators.isEmpty())
-        return QStringLiteral("--operator needs at least one operator");
+        return {OperatorProblem::NoOperator, {}};
     for (const QString &name : operators) {
         if (!isImportableOperator(name))
-            return QStringLiteral("%1 is not a bus operator that can be imported (kmb, ctb, nlb, "
-                                  "lrtfeeder, gmb); ferries and rail have no destination sign")
-                .arg(name);
+            return {OperatorProblem::NotABus, name};
     }
     return {};
+}
+
+QString importableOperators()
+{
+    return QStringLiteral("kmb, ctb, nlb, lrtfeeder, gmb");
 }
 
 RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &options)
@@ -294,17 +309,14 @@ RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &op
         const auto english = [&options](const QString &text) {
             return options.englishCase == EnglishCase::Title ? titleCase(text) : text.simplified();
         };
-        TableRow row;
-        row.line = result.rows.size() + 1;
-        row.fields = {code,
-                      chineseBrackets(x->destination.zh),
-                      chineseBrackets(y->destination.zh),
-                      english(x->destination.en),
-                      english(y->destination.en),
-                      route.route};
         // A record the data file cannot hold, even repaired, is left out
         // here, where its route and operator are known.
-        if (const QString unheld = unencodable(row.fields); !unheld.isEmpty()) {
+        QString unheld;
+        const std::optional<std::array<QString, RecordCellCount>> cells =
+            heldCells({code, chineseBrackets(x->destination.zh), chineseBrackets(y->destination.zh),
+                       english(x->destination.en), english(y->destination.en), route.route},
+                      &unheld);
+        if (!cells) {
             result.report << QStringLiteral("%1: left out: Big5-HKSCS cannot hold \"%2\" (U+%3)")
                                  .arg(sourcesOf(route), unheld)
                                  .arg(unheld.toUcs4().value(0), 4, 16, QLatin1Char('0'));
@@ -314,7 +326,7 @@ RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &op
         }
         taken.insert(code, &route);
         ++kept[lead];
-        result.rows << row;
+        result.records << makeRecord(*cells);
         if (route.serviceType >= 2) {
             variantLines << QStringLiteral("variant %1: %2 service %3, %4 to %5")
                                 .arg(code, route.route, QString::number(route.serviceType),
@@ -323,10 +335,14 @@ RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &op
         }
     }
     result.report << variantLines;
-    if (variantsLeft > 0)
-        result.report << QStringLiteral("%1 directions of special services left out (--variants "
-                                        "imports them)")
-                             .arg(variantsLeft);
+    if (variantsLeft > 0) {
+        result.report
+            << QStringLiteral("%1 directions of special services left out%2")
+                   .arg(variantsLeft)
+                   .arg(options.variantsControl.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" (%1 imports them)").arg(options.variantsControl));
+    }
     for (const QString &op : options.operators) {
         result.report << QStringLiteral("%1: %2 routes imported, %3 left out")
                              .arg(op)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/lv3document.h"
 #include "data/routesource.h"
-#include "data/tableimport.h"
 
 #include <QStringList>
 
@@ -22,21 +22,38 @@ struct RouteImportOptions
     EnglishCase englishCase = EnglishCase::Keep;
     bool variants = false; // special services (service type 2 and up) too
     QString title;         // empty: made from the source and operators
+    // How the caller's user asks for special services, named in the report
+    // where some were left out; empty: not named.
+    QString variantsControl;
 };
 
 struct RouteImport
 {
-    QList<TableRow> rows; // code, cx, cy, ex, ey, route
-    QStringList header;   // title, author, rights, version
-    QStringList report;   // what was left out, repaired and given codes
-    int leftOut = 0;      // routes or directions left out
+    QList<Lv3Record> records; // code, cx, cy, ex, ey, route; Big5-HKSCS holds them
+    QStringList header;       // title, author, rights, version
+    QStringList report;       // what was left out, repaired and given codes
+    int leftOut = 0;          // routes or directions left out
 };
 
 // An operator list as a user writes it ("kmb, CTB"): lower case, without
 // spaces, empty entries or repeats.
 QStringList operatorList(const QString &text);
-// Why the operator list cannot be used, or nothing.
-QString badOperators(const QStringList &operators);
+// Why an operator list cannot be used: each caller words it for the
+// control that took the list.
+struct OperatorProblem
+{
+    enum Kind
+    {
+        None,
+        NoOperator, // the list is empty
+        NotABus,    // name is no bus operator: a ferry, rail or unknown
+    };
+    Kind kind = None;
+    QString name;
+};
+OperatorProblem checkOperators(const QStringList &operators);
+// The operators that can be imported, as a list says them.
+QString importableOperators(); // "kmb, ctb, nlb, lrtfeeder, gmb"
 
 RouteImport routeRecords(const RouteSource &source, const RouteImportOptions &options);
 

@@ -46,6 +46,17 @@ QStringList defaultOperators()
     return {"kmb", "ctb", "nlb", "lrtfeeder"};
 }
 
+bool hasRoutesOf(const RouteSource &source, const QStringList &operators)
+{
+    for (const RouteDirection &d : source.directions) {
+        for (const QString &op : d.operators) {
+            if (operators.contains(op))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool looksLikeRouteList(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -84,6 +95,7 @@ RouteSource readRouteList(QByteArrayView bytes, QString *error)
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         const QJsonObject entry = it.value().toObject();
         RouteDirection direction;
+        direction.id = it.key();
         direction.where = it.key();
         direction.route = entry.value(QLatin1String("route")).toString().trimmed();
         for (const QJsonValue &op : entry.value(QLatin1String("co")).toArray()) {

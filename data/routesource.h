@@ -19,6 +19,7 @@ struct PlaceName
 
 struct RouteDirection
 {
+    QString id;            // the source's key: a feed's route_id, a route list's entry key
     QString route;         // the route number, as the operator writes it
     QStringList operators; // lower case (kmb, ctb, ...), in the source's order
     QChar bound;           // 'O' outbound or 'I' inbound, by the first operator
@@ -52,6 +53,9 @@ inline constexpr qint64 MaxSourceBytes = qint64(256) << 20;
 // imported; ferries and rail cannot.
 bool isImportableOperator(const QString &name);
 QStringList defaultOperators(); // kmb, ctb, nlb, lrtfeeder
+
+// Whether the source has a direction run by one of the operators.
+bool hasRoutesOf(const RouteSource &source, const QStringList &operators);
 
 // Reads a route list (routeFareList.json): its routeList's entries. Why
 // not, in error, when the bytes are not such a list.

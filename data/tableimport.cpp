@@ -11,15 +11,6 @@ bool blankRow(const QStringList &fields)
     return fields.size() == 1 && fields.first().isEmpty();
 }
 
-QString fieldText(QString text)
-{
-    for (QChar &c : text) {
-        if (c == u'|' || c == u'\r' || c == u'\n')
-            c = u' ';
-    }
-    return text;
-}
-
 // The first character of text that neither Big5-HKSCS nor its NFKC form
 // holds.
 QString unrepairable(const QString &text)
@@ -40,6 +31,15 @@ Lv3Line newLine(const QString &text)
 }
 
 } // namespace
+
+QString recordFieldText(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'|' || c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return text;
+}
 
 QList<TableRow> parseTable(const QString &text)
 {
@@ -157,7 +157,7 @@ ImportResult importTable(const QList<TableRow> &rows, const ImportOptions &optio
 {
     ImportResult result;
     Lv3Document &document = result.document;
-    QString title = fieldText(options.title);
+    QString title = recordFieldText(options.title);
     if (const std::optional<QString> repaired = big5Repaired(title)) {
         title = *repaired;
     } else {
@@ -171,7 +171,7 @@ ImportResult importTable(const QList<TableRow> &rows, const ImportOptions &optio
         std::array<QString, RecordCellCount> cells;
         for (qsizetype c = 0; c < row.fields.size() && c < options.columns.size(); ++c) {
             for (int cell : options.columns[c])
-                cells[size_t(cell)] = fieldText(row.fields[c]);
+                cells[size_t(cell)] = recordFieldText(row.fields[c]);
         }
         bool holds = true;
         for (QString &cell : cells) {

@@ -57,6 +57,9 @@ struct ImportResult
     int rows = 0; // rows written
 };
 
+// Text as a record's field can hold it: "|" and line ends become spaces.
+QString recordFieldText(QString text);
+
 // The records in row order, texts repaired to their NFKC form where
 // Big5-HKSCS cannot hold them as written. Characters that cannot stand in a
 // field ("|", line ends) become spaces.

@@ -4,8 +4,6 @@
 #include "data/lv3reader.h"
 #include "data/routefile.h"
 
-#include <QSaveFile>
-
 namespace {
 
 // Options that take a value, and the field each fills.
@@ -107,8 +105,14 @@ EditorCommand parseEditorCommand(const QStringList &args)
             return failed(
                 QStringLiteral("--case must be keep or title, not %1").arg(command.englishCase));
         if (!command.operators.isEmpty()) {
-            if (const QString why = badOperators(operatorList(command.operators)); !why.isEmpty())
-                return failed(QStringLiteral("--operator: %1").arg(why));
+            const OperatorProblem problem = checkOperators(operatorList(command.operators));
+            if (problem.kind == OperatorProblem::NoOperator)
+                return failed(QStringLiteral("--operator needs at least one operator"));
+            if (problem.kind == OperatorProblem::NotABus)
+                return failed(QStringLiteral("--operator: %1 is not a bus operator that can be "
+                                             "imported (%2); ferries and rail have no "
+                                             "destination sign")
+                                  .arg(problem.name, importableOperators()));
         }
         command.action = EditorCommand::Action::Import;
         return command;
@@ -186,11 +190,8 @@ bool writeImported(const EditorCommand &command, Lv3Document &document, const Te
         for (const Finding &note : report.notes)
             *err += formatFinding(command.out, note) + u'\n';
     }
-    QSaveFile out(command.out);
-    const QByteArray bytes = serializeLv3Document(document);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *err +=
-            QStringLiteral("editor: %1: cannot write: %2\n").arg(command.out, out.errorString());
+    if (const QString why = writeDocumentFile(command.out, document); !why.isEmpty()) {
+        *err += QStringLiteral("editor: %1: cannot write: %2\n").arg(command.out, why);
         return false;
     }
     return true;
@@ -229,11 +230,22 @@ int runRouteImport(const EditorCommand &command, const TextWidth &width, QString
         options.operators = operatorList(command.operators);
     options.englishCase = command.englishCase == u"title" ? EnglishCase::Title : EnglishCase::Keep;
     options.variants = command.variants;
+    options.variantsControl = QStringLiteral("--variants");
     options.title = command.title;
     RouteDocument result = routeDocument(source, options);
     for (const QString &line : result.report)
         *err += QStringLiteral("%1: %2\n").arg(command.table, line);
     reportProblems(command.table, result.problems, err);
+    // An empty data set would only replace what the file holds.
+    if (result.empty != NoRecords::None) {
+        const QString operators = options.operators.join(QStringLiteral(", "));
+        const QString why = result.empty == NoRecords::NoRoutes
+                                ? QStringLiteral("the source has no routes of %1").arg(operators)
+                                : QStringLiteral("every route of %1 was left out").arg(operators);
+        *err += QStringLiteral("editor: %1: nothing imported: %2; %3 is not written\n")
+                    .arg(command.table, why, command.out);
+        return 2;
+    }
     if (!writeImported(command, result.document, width, err))
         return 2;
     return result.complete ? 0 : 1;

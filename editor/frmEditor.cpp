@@ -5,9 +5,11 @@
 #include "editor/checkpanel.h"
 #include "editor/clipboardtext.h"
 #include "editor/commandline.h"
+#include "editor/editormessages.h"
 #include "editor/frmImport.h"
 #include "editor/frmRouteImport.h"
 #include "editor/signpreview.h"
+#include "editor/simulatorlaunch.h"
 #include "signs/signexport.h"
 #include "signs/textwidth.h"
 #include "widgets/lookmenu.h"
@@ -29,7 +31,6 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -42,30 +43,6 @@
 namespace {
 
 const QString ProgramName = QStringLiteral("Lumivane 資料檔編輯器");
-
-// How many replaced characters the repair question lists.
-constexpr int ListedRepairs = 6;
-
-QString codePoint(const QString &character)
-{
-    const QList<uint> points = character.toUcs4();
-    return QStringLiteral("U+%1")
-        .arg(points.isEmpty() ? 0u : points.first(), 4, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
-QString whereIs(const Unencodable &problem)
-{
-    return QStringLiteral("第 %1 行（%2）")
-        .arg(problem.line)
-        .arg(problem.record < 0 ? RecordModel::headerName(problem.cell)
-                                : RecordModel::cellName(problem.cell));
-}
-
-QString destinationName(int cell)
-{
-    return cell == ChineseXCell ? QStringLiteral("目的地 X") : QStringLiteral("目的地 Y");
-}
 
 // A line edit holds at most 32,767 characters and cuts off the rest of
 // what it is given: a longer text is shown, not edited there, so that it
@@ -497,13 +474,9 @@ bool frmEditor::openFile(const QString &file)
                  .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
         return false;
     }
-    QString why = error;
-    if (info.isDir())
-        why = QStringLiteral("這是資料夾，不是檔案");
-    else if (info.size() > MaxLv3Bytes)
-        why = QStringLiteral("檔案大於 %1 MiB，不像是路線資料檔").arg(MaxLv3Bytes >> 20);
-    tell(QMessageBox::Warning, QStringLiteral("無法開啟 %1（%2）。")
-                                   .arg(QDir::toNativeSeparators(info.absoluteFilePath()), why));
+    tell(QMessageBox::Warning,
+         QStringLiteral("無法開啟 %1（%2）。")
+             .arg(QDir::toNativeSeparators(info.absoluteFilePath()), openFailure(file, error)));
     return false;
 }
 
@@ -561,27 +534,10 @@ bool frmEditor::repairUnencodable()
         if (problem.repair)
             continue;
         selectCell(problem.record, problem.cell);
-        tell(QMessageBox::Warning,
-             QStringLiteral("%1的「%2」（%3）無法以 Big5-HKSCS 儲存，也沒有可以代替的字元。\n"
-                            "請改寫這個字後再儲存；檔案沒有寫入。")
-                 .arg(whereIs(problem), problem.character, codePoint(problem.character)));
+        tell(QMessageBox::Warning, unrepairableMessage(problem));
         return false;
     }
-    QStringList listed;
-    for (const Unencodable &problem : problems) {
-        const QString pair = problem.character + QStringLiteral(" → ") + *problem.repair;
-        if (!listed.contains(pair))
-            listed << pair;
-    }
-    const qsizetype more = listed.size() - ListedRepairs;
-    if (more > 0) {
-        listed.resize(ListedRepairs);
-        listed << QStringLiteral("……另有 %1 個").arg(more);
-    }
-    if (ask(QStringLiteral(
-                "Big5-HKSCS 無法儲存以下字元，要改為同義的標準字元（NFKC）再儲存嗎？\n\n") +
-                listed.join(u'\n'),
-            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (ask(repairQuestion(problems), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return false;
 
     // Every changed line at once, as one step of the history.
@@ -601,13 +557,9 @@ bool frmEditor::saveTo(const QString &target)
     if (!repairUnencodable())
         return false;
     const QString file = QFileInfo(target).absoluteFilePath();
-    const QByteArray bytes = serializeLv3Document(model.document());
-    // Written beside the file and renamed over it: a failed write leaves
-    // the file as it was.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    if (const QString why = writeDocumentFile(file, model.document()); !why.isEmpty()) {
         tell(QMessageBox::Warning, QStringLiteral("無法儲存 %1（%2）。檔案沒有改變。")
-                                       .arg(QDir::toNativeSeparators(file), out.errorString()));
+                                       .arg(QDir::toNativeSeparators(file), why));
         return false;
     }
     path = file;
@@ -628,18 +580,11 @@ void frmEditor::importRoutesChosen()
 
 void frmEditor::showRouteImported(const RouteDocument &result)
 {
-    setDocument(result.document, QString(), true);
-    QString text = QStringLiteral("已匯入 %1 筆記錄。").arg(result.document.records.size());
-    QStringList lines = result.report;
-    // Records Big5-HKSCS cannot hold are in the report; the title may be.
-    for (const ImportProblem &problem : result.problems)
-        lines << QStringLiteral("名稱：Big5-HKSCS 沒有「%1」（%2），名稱留空")
-                     .arg(problem.character, codePoint(problem.character));
-    if (!lines.isEmpty())
-        text += QStringLiteral("\n\n") + lines.mid(0, 40).join(u'\n') +
-                (lines.size() > 40 ? QStringLiteral("\n⋯ 另有 %1 行").arg(lines.size() - 40)
-                                   : QString());
-    tell(result.complete ? QMessageBox::Information : QMessageBox::Warning, text);
+    // An import without records leaves the document on show as it is.
+    if (result.empty == NoRecords::None)
+        setDocument(result.document, QString(), true);
+    const EditorMessage message = routeImportedMessage(result);
+    tell(message.warning ? QMessageBox::Warning : QMessageBox::Information, message.text);
 }
 
 void frmEditor::importChosen()
@@ -653,18 +598,8 @@ void frmEditor::importChosen()
 void frmEditor::showImported(const ImportResult &result)
 {
     setDocument(result.document, QString(), true);
-    QString text = QStringLiteral("已匯入 %1 筆記錄。").arg(result.rows);
-    if (!result.problems.isEmpty()) {
-        text += QStringLiteral("\n\nBig5-HKSCS 沒有以下字元，這些列沒有匯入：");
-        for (const ImportProblem &problem : result.problems) {
-            text += problem.line == 0 ? QStringLiteral("\n名稱：「%1」（%2），名稱留空")
-                                            .arg(problem.character, codePoint(problem.character))
-                                      : QStringLiteral("\n第 %1 行：「%2」（%3）")
-                                            .arg(problem.line)
-                                            .arg(problem.character, codePoint(problem.character));
-        }
-    }
-    tell(result.problems.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, text);
+    const EditorMessage message = importedMessage(result);
+    tell(message.warning ? QMessageBox::Warning : QMessageBox::Information, message.text);
 }
 
 void frmEditor::copyRecords()
@@ -752,40 +687,10 @@ void frmEditor::fitFonts()
             rows << row;
     }
     const FittedRecords fitted = fitRecords(model.document(), rows, width);
-    QStringList leftAlone;
-    QStringList screened;
-    QStringList tooWide;
-    for (const FitNote &note : fitted.notes) {
-        const QString where = QStringLiteral("第 %1 行（%2）")
-                                  .arg(Lv3Document::lineOf(note.record))
-                                  .arg(destinationName(note.cell));
-        if (note.outcome == FitOutcome::HasLayoutCodes)
-            leftAlone << where;
-        else if (note.outcome == FitOutcome::Screened)
-            screened << where;
-        else
-            tooWide << where;
-    }
     model.replaceRecords(fitted.changed, QStringLiteral("自動調整字型大小"));
     runChecks();
-
-    QString text = QStringLiteral("%1 筆記錄加上了字型組合（^F）。").arg(fitted.changed.size());
-    if (!leftAlone.isEmpty()) {
-        text += QStringLiteral("\n\n以下太闊，但中文文字已有版面代碼，沒有更改：\n") +
-                leftAlone.join(u'\n');
-    }
-    if (!screened.isEmpty()) {
-        text +=
-            QStringLiteral(
-                "\n\n以下太闊，但中文文字含有過濾字詞（加上的字型組合也會被過濾），沒有更改：\n") +
-            screened.join(u'\n');
-    }
-    if (!tooWide.isEmpty())
-        text +=
-            QStringLiteral("\n\n以下用最小的字型仍然太闊，請縮短文字：\n") + tooWide.join(u'\n');
-    tell(leftAlone.isEmpty() && screened.isEmpty() && tooWide.isEmpty() ? QMessageBox::Information
-                                                                        : QMessageBox::Warning,
-         text);
+    const EditorMessage message = fitMessage(fitted);
+    tell(message.warning ? QMessageBox::Warning : QMessageBox::Information, message.text);
 }
 
 void frmEditor::showInSimulator()
@@ -809,11 +714,10 @@ void frmEditor::showInSimulator()
         tell(QMessageBox::Information, QStringLiteral("這筆記錄沒有代號，模擬器無法顯示。"));
         return;
     }
-    const QString program =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lumivane"));
-    const QString entry =
-        code + (pnlPreview->destination() == Destination::Y ? QStringLiteral("Z") : QString());
-    if (!startProgram(program, {QStringLiteral("--file"), path, QStringLiteral("--code"), entry}))
+    const SimulatorLaunch launch =
+        simulatorLaunch(QCoreApplication::applicationDirPath(), path, code,
+                        pnlPreview->destination() == Destination::Y);
+    if (!startProgram(launch.program, launch.arguments))
         tell(QMessageBox::Warning,
-             QStringLiteral("無法啟動模擬器 %1。").arg(QDir::toNativeSeparators(program)));
+             QStringLiteral("無法啟動模擬器 %1。").arg(QDir::toNativeSeparators(launch.program)));
 }

@@ -46,7 +46,8 @@ public:
     // left out are listed.
     void showImported(const ImportResult &result);
     // A data set imported from real route data, shown unsaved, and its
-    // report.
+    // report; an import without records says so and leaves the document
+    // on show.
     void showRouteImported(const RouteDocument &result);
 
     // The edit actions, on the selected records.

@@ -15,8 +15,6 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 frmRouteImport::frmRouteImport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRouteImport"));
@@ -110,14 +108,13 @@ QString frmRouteImport::error() const
     if (!readError.isEmpty())
         return readError;
     const QStringList operators = options().operators;
-    if (const QString why = badOperators(operators); !why.isEmpty())
-        return why;
-    const bool any = std::any_of(
-        routes.directions.begin(), routes.directions.end(), [&](const RouteDirection &d) {
-            return std::any_of(d.operators.begin(), d.operators.end(),
-                               [&](const QString &op) { return operators.contains(op); });
-        });
-    return any ? QString() : QStringLiteral("來源沒有這些營辦商的路線");
+    const OperatorProblem problem = checkOperators(operators);
+    if (problem.kind == OperatorProblem::NoOperator)
+        return QStringLiteral("請在「營辦商」輸入至少一個營辦商");
+    if (problem.kind == OperatorProblem::NotABus)
+        return QStringLiteral("「%1」不是可以匯入的巴士營辦商（%2）；渡輪及鐵路沒有路線牌")
+            .arg(problem.name, importableOperators());
+    return hasRoutesOf(routes, operators) ? QString() : QStringLiteral("來源沒有這些營辦商的路線");
 }
 
 void frmRouteImport::update()
@@ -134,6 +131,7 @@ RouteImportOptions frmRouteImport::options() const
     options.operators = operatorList(txtOperators->text());
     options.englishCase = cboCase->currentIndex() == 1 ? EnglishCase::Title : EnglishCase::Keep;
     options.variants = chkVariants->isChecked();
+    options.variantsControl = QStringLiteral("「包括特別班次」");
     options.title = txtTitle->text();
     return options;
 }

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a route list (JSON), read and made into
 // sign records with and without variants and title case. Nothing may
-// crash, and every record must have its six fields and a code.
+// crash, and every record must have a code and read back as the same six
+// fields.
 #include "data/routerecords.h"
 #include "data/routesource.h"
 
@@ -17,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         options.variants = variants;
         options.englishCase = variants ? EnglishCase::Title : EnglishCase::Keep;
         options.operators = {"ctb", "kmb", "nlb", "lrtfeeder", "gmb"};
-        for (const TableRow &row : routeRecords(source, options).rows) {
-            if (row.fields.size() != 6 || row.fields[0].isEmpty())
+        for (const Lv3Record &record : routeRecords(source, options).records) {
+            if (record.cells[CodeCell].isEmpty() || recordFromText(record.line.text) != record)
                 std::abort();
         }
     }

@@ -31,8 +31,9 @@ QList<QPair<QString, QByteArray>> feed(const QByteArray &routes, const QByteArra
 QStringList recordLines(const RouteSource &source)
 {
     QStringList lines;
-    for (const TableRow &row : routeRecords(source, {}).rows)
-        lines << row.fields.join(u'|');
+    for (const Lv3Record &record : routeRecords(source, {}).records)
+        lines << QStringList(record.cells.begin(), record.cells.begin() + RecordFieldCount)
+                     .join(u'|');
     return lines;
 }
 
@@ -242,6 +243,63 @@ private Q_SLOTS:
         QVERIFY2(error.contains("both feeds are in English"), qPrintable(error));
     }
 
+    // The data set's source line names the feed's publisher, never an
+    // agency of the feed; without a publisher it names the files read.
+    void sourceLine_data()
+    {
+        QTest::addColumn<QByteArray>("zhInfo"); // feed_info.txt; empty: none
+        QTest::addColumn<QByteArray>("enInfo"); // "-": one feed, the Chinese one
+        QTest::addColumn<QString>("line");
+        const QByteArray td("feed_publisher_name,feed_lang\nTransport Department,zh\n");
+        const QByteArray other("feed_publisher_name,feed_lang\nOpen Data Office,en\n");
+        const QByteArray unnamed("feed_publisher_name,feed_lang\n,zh\n");
+        QTest::newRow("publisher, agencies KMB and NLB")
+            << td << QByteArray("-") << "Source: Transport Department";
+        QTest::newRow("a publisher on more than one line")
+            << QByteArray("feed_publisher_name\n\"Transport\nDepartment\"\n") << QByteArray("-")
+            << "Source: Transport Department";
+        QTest::newRow("no feed_info.txt: the file")
+            << QByteArray() << QByteArray("-") << "Source: zh.zip";
+        QTest::newRow("no publisher: the file") << unnamed << QByteArray("-") << "Source: zh.zip";
+        QTest::newRow("pair: the Chinese feed's publisher")
+            << td << other << "Source: Transport Department";
+        QTest::newRow("pair: the English feed's publisher when the Chinese has none")
+            << unnamed << other << "Source: Open Data Office";
+        QTest::newRow("pair without a publisher: both files")
+            << QByteArray() << QByteArray() << "Source: zh.zip, en.zip";
+    }
+    void sourceLine()
+    {
+        QFETCH(QByteArray, zhInfo);
+        QFETCH(QByteArray, enInfo);
+        QFETCH(QString, line);
+        const QByteArray agencies = "agency_id,agency_name,agency_url,agency_timezone\n"
+                                    "KMB,KMB,https://example.org,Asia/Hong_Kong\n"
+                                    "NLB,NLB,https://example.org,Asia/Hong_Kong\n";
+        const QByteArray trips("route_id,service_id,trip_id\n7,1,7-1-1-0600\n");
+        const auto members = [&](const QByteArray &routes, const QByteArray &info) {
+            QList<QPair<QString, QByteArray>> feed{
+                {"agency.txt", agencies},
+                {"routes.txt", "route_id,agency_id,route_short_name,route_long_name\n" + routes},
+                {"trips.txt", trips}};
+            if (!info.isEmpty())
+                feed.append({"feed_info.txt", info});
+            return feed;
+        };
+        const QString zh = dir.filePath("zh.zip"), en = dir.filePath("en.zip");
+        QVERIFY(writeZip(zh, members("7,KMB,1,竹園邨 - 尖沙咀碼頭\n", zhInfo)));
+        QString error;
+        RouteSource source;
+        if (enInfo == "-") {
+            source = readGtfsFeed(zh, &error);
+        } else {
+            QVERIFY(writeZip(en, members("7,KMB,1,CHUK YUEN ESTATE - STAR FERRY\n", enInfo)));
+            source = readGtfsPair(zh, en, &error);
+        }
+        QCOMPARE(error, QString());
+        QCOMPARE(routeDocument(source, {}).document.header[2].text, line);
+    }
+
     // Bad feeds: a clear reason, nothing read.
     void badFeeds()
     {
@@ -294,6 +352,13 @@ private Q_SLOTS:
                "route_id,agency_id,route_short_name,route_long_name\n1,KMB,1,A\xFF\n"},
               {"trips.txt", trips}},
              "routes.txt is not UTF-8"},
+            // An encoded surrogate and an overlong "/" are not UTF-8 either.
+            {{{"routes.txt",
+               "route_id,agency_id,route_short_name,route_long_name\n1,KMB,1,A\xED\xA0\x80\n"},
+              {"trips.txt", trips}},
+             "routes.txt is not UTF-8"},
+            {{{"routes.txt", routes}, {"trips.txt", "route_id,trip_id\n1,1-1\xC0\xAF-1\n"}},
+             "trips.txt is not UTF-8"},
             {{{"routes.txt", routes}, {"trips.txt", "service_id,trip_id\n1,1-1-1-0600\n"}},
              "trips.txt has no route_id"},
             {{{"routes.txt", "route_id,agency_id\n"}, {"trips.txt", trips}}, "no routes in"},

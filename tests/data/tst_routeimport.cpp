@@ -42,8 +42,9 @@ QByteArray routeList(const QList<QPair<QString, QJsonObject>> &entries)
 QStringList recordLines(const RouteImport &import)
 {
     QStringList lines;
-    for (const TableRow &row : import.rows)
-        lines << row.fields.join(u'|');
+    for (const Lv3Record &record : import.records)
+        lines << QStringList(record.cells.begin(), record.cells.begin() + RecordFieldCount)
+                     .join(u'|');
     return lines;
 }
 
@@ -115,6 +116,12 @@ private Q_SLOTS:
                                       "Happy Valley ( Upper )")}})
             << QStringList{
                    "8|跑馬地(上)|跑馬地(上)|Happy Valley ( Upper )|Happy Valley ( Upper )|8"};
+        QTest::newRow("a bar and a line break in a name become spaces")
+            << routeList({{"f", entry("9", {"kmb"}, O, 1, "甲", "A", "乙|丙\n丁", "B|C")}})
+            << QStringList{"9|乙 丙 丁|乙 丙 丁|B C|B C|9"};
+        QTest::newRow("a character Big5-HKSCS lacks, in its NFKC form")
+            << routeList({{"n", entry("10", {"kmb"}, O, 1, "甲", "A", "⽥心", "Tin Sam")}})
+            << QStringList{"10|田心|田心|Tin Sam|Tin Sam|10"};
         QTest::newRow("brackets in one style")
             << routeList({{"b", entry("5", {"kmb"}, O, 1, "甲", "A", "跑馬地 （上）",
                                       "Happy Valley (Upper)")}})
@@ -144,9 +151,7 @@ private Q_SLOTS:
         QVERIFY(report.contains("ctb: 1 routes imported, 0 left out"));
         QVERIFY(report.contains("kmb: 0 routes imported, 1 left out"));
         // gmb only when named.
-        QCOMPARE(badOperators({"kmb", "gmb"}), QString());
-        QVERIFY(badOperators({"kmb", "sunferry"}).contains("sunferry"));
-        QVERIFY(!badOperators({}).isEmpty());
+        QCOMPARE(checkOperators({"kmb", "gmb"}).kind, OperatorProblem::None);
     }
 
     // Variants are left out unless asked for; then each gets a code that
@@ -162,15 +167,21 @@ private Q_SLOTS:
              // A route numbered as the first variant's code would be.
              {"d", entry("1S2", {"nlb"}, QJsonObject{{"nlb", "O"}}, 1, "戊", "E", "己", "F")}});
         QCOMPARE(recordLines(imported(json)).size(), 2);
-        QVERIFY(imported(json).report.join(u'\n').contains("2 directions of special services"));
+        QVERIFY(imported(json).report.contains("2 directions of special services left out"));
+        // The caller names its own control for them.
+        RouteImportOptions named;
+        named.variantsControl = QStringLiteral("--variants");
+        QVERIFY(imported(json, named)
+                    .report.contains("2 directions of special services left out (--variants "
+                                     "imports them)"));
 
         RouteImportOptions options;
         options.variants = true;
         const RouteImport import = imported(json, options);
-        QCOMPARE(import.rows.size(), 4);
+        QCOMPARE(import.records.size(), 4);
         QSet<QString> codes;
-        for (const TableRow &row : import.rows) {
-            const QString code = row.fields[0];
+        for (const Lv3Record &record : import.records) {
+            const QString code = record.cells[CodeCell];
             QVERIFY2(!codes.contains(code), qPrintable(code));
             codes.insert(code);
             QVERIFY(!code.endsWith(u'Z'));
@@ -178,7 +189,7 @@ private Q_SLOTS:
             for (QChar c : code)
                 QVERIFY2(c.isDigit() || QStringLiteral("ABCDEFHKMNPRSTUXY").contains(c),
                          qPrintable(code));
-            if (row.fields[5] == "1" && row.fields[1] != "乙")
+            if (record.cells[RouteCell] == "1" && record.cells[ChineseXCell] != "乙")
                 QVERIFY2(code != "1" && code != "1S2", qPrintable(code));
         }
         QVERIFY(import.report.join(u'\n').contains("variant "));
@@ -231,57 +242,73 @@ private Q_SLOTS:
     void operatorLists()
     {
         QCOMPARE(operatorList(QStringLiteral(" kmb, CTB,,kmb ")), (QStringList{"kmb", "ctb"}));
-        QCOMPARE(badOperators(operatorList(QStringLiteral("KMB, ctb"))), QString());
-        QVERIFY(badOperators(operatorList(QStringLiteral(" , "))).contains("at least one"));
+        QCOMPARE(checkOperators(operatorList(QStringLiteral("KMB, ctb"))).kind,
+                 OperatorProblem::None);
+        QCOMPARE(checkOperators(operatorList(QStringLiteral(" , "))).kind,
+                 OperatorProblem::NoOperator);
+        const OperatorProblem ferry = checkOperators({"kmb", "sunferry", "mtr"});
+        QCOMPARE(ferry.kind, OperatorProblem::NotABus);
+        QCOMPARE(ferry.name, "sunferry");
     }
 
     // What the report and the status say of the chosen operators' routes:
     // notes of other operators are not their loss, a record Big5-HKSCS
     // cannot hold is left out and counted where its operator is known, and
-    // a source with nothing of the chosen operators is no complete import.
+    // a source with nothing of the chosen operators is no complete import,
+    // and says why it made no record.
     void reportAndCompleteness_data()
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("complete");
         QTest::addColumn<QStringList>("lines"); // each in the report
+        QTest::addColumn<int>("empty");         // NoRecords
         const QJsonObject O{{"kmb", "O"}};
         const QJsonObject broken{{"route", "F9"}, {"co", QJsonArray{"sunferry"}}};
+        const int some = int(NoRecords::None);
         QTest::newRow("another operator's unreadable entry")
             << routeList({{"f", broken}, {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
-            << true << QStringList{"kmb: 1 routes imported, 0 left out"};
+            << true << QStringList{"kmb: 1 routes imported, 0 left out"} << some;
         QTest::newRow("a chosen operator's unreadable entry")
             << routeList({{"x", entry("4", {"kmb"}, QJsonObject{}, 1, "甲", "A", "乙", "B")},
                           {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
-            << false << QStringList{"x: left out: no bound for its operators"};
+            << false << QStringList{"x: left out: no bound for its operators"} << some;
         QTest::newRow("a service type out of range")
             << routeList({{"t", entry("4", {"kmb"}, O, 1000, "甲", "A", "乙", "B")},
                           {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
             << false
-            << QStringList{"t: left out: a service type that is not a number from 1 to 999"};
+            << QStringList{"t: left out: a service type that is not a number from 1 to 999"}
+            << some;
         QTest::newRow("a record Big5-HKSCS cannot hold")
             << routeList({{"u", entry("5", {"kmb"}, O, 1, "甲", "A", "巴士😀", "Bus")},
                           {"b", entry("3", {"kmb"}, O, 1, "甲", "A", "乙", "B")}})
             << false
             << QStringList{"kmb u: left out: Big5-HKSCS cannot hold \"😀\" (U+1f600)",
-                           "kmb: 1 routes imported, 1 left out"};
+                           "kmb: 1 routes imported, 1 left out"}
+            << some;
         QTest::newRow("nothing of the chosen operators")
             << routeList({{"f", entry("F1", {"sunferry"}, QJsonObject{{"sunferry", "O"}}, 1, "中環",
                                       "Central", "長洲", "Cheung Chau")}})
-            << false
-            << QStringList{
-                   "nothing imported: the source has no routes of kmb, ctb, nlb, lrtfeeder"};
+            << false << QStringList{"kmb: 0 routes imported, 0 left out"}
+            << int(NoRecords::NoRoutes);
+        QTest::newRow("only special services, not asked for")
+            << routeList({{"v", entry("3", {"kmb"}, O, 2, "甲", "A", "乙", "B")}}) << false
+            << QStringList{"1 directions of special services left out"}
+            << int(NoRecords::AllLeftOut);
     }
     void reportAndCompleteness()
     {
         QFETCH(QByteArray, json);
         QFETCH(bool, complete);
         QFETCH(QStringList, lines);
+        QFETCH(int, empty);
         QString error;
         const RouteDocument result = routeDocument(readRouteList(json, &error), {});
         QCOMPARE(error, QString());
         for (const QString &line : lines)
             QVERIFY2(result.report.contains(line), qPrintable(result.report.join(u'\n')));
         QCOMPARE(result.complete, complete);
+        QCOMPARE(int(result.empty), empty);
+        QCOMPARE(result.document.records.isEmpty(), empty != int(NoRecords::None));
         QVERIFY(result.problems.isEmpty());
     }
 

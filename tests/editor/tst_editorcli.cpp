@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -182,6 +185,28 @@ private Q_SLOTS:
         QVERIFY(result.out.isEmpty());
     }
 
+    // A bad --operator list: one line that names the option once.
+    void operatorErrors_data()
+    {
+        QTest::addColumn<QString>("operators");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no operator") << " , "
+                                     << "editor: --operator needs at least one operator\n";
+        QTest::newRow("a ferry") << "kmb,SunFerry"
+                                 << "editor: --operator: sunferry is not a bus operator that can "
+                                    "be imported (kmb, ctb, nlb, lrtfeeder, gmb); ferries and "
+                                    "rail have no destination sign\n";
+    }
+    void operatorErrors()
+    {
+        QFETCH(QString, operators);
+        QFETCH(QString, message);
+        const Run result =
+            run({"--import", "routes.json", "--out", "o.lv3", "--operator", operators});
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.err.startsWith(message));
+    }
+
     void help()
     {
         const Run result = run({QStringLiteral("--help")});
@@ -263,6 +288,8 @@ private Q_SLOTS:
         const Run result = run({"--import", json, "--out", out, "--operator", " KMB, ctb"});
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains("kmb: 1 routes imported, 0 left out"), qPrintable(result.err));
+        QVERIFY(result.err.contains("1 directions of special services left out (--variants "
+                                    "imports them)"));
 
         const QString feed = dir.filePath(QStringLiteral("feed.zip"));
         QVERIFY(writeZip(feed, {{"routes.txt", "route_id,agency_id,route_short_name,"
@@ -276,33 +303,102 @@ private Q_SLOTS:
                  qPrintable(pair.err));
     }
 
+    // An import that makes no record writes nothing: the data set already
+    // at --out is kept, and one line says why.
+    void emptyImportWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("sources"); // in the temporary folder
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("feeds without CTB routes")
+            << QStringList{"zh.zip", "en.zip"} << QStringList{"--operator", "ctb"}
+            << "the source has no routes of ctb";
+        QTest::newRow("one feed without CTB routes")
+            << QStringList{"en.zip"} << QStringList{"--operator", "ctb"}
+            << "the source has no routes of ctb";
+        QTest::newRow("route list without GMB routes")
+            << QStringList{"list.json"} << QStringList{"--operator", "gmb"}
+            << "the source has no routes of gmb";
+        QTest::newRow("only special services, not asked for")
+            << QStringList{"variants.json"} << QStringList{}
+            << "every route of kmb, ctb, nlb, lrtfeeder was left out";
+    }
+    void emptyImportWritesNothing()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, options);
+        QFETCH(QString, why);
+        const QByteArray trips("route_id,service_id,trip_id\n7,1,7-1-1-0600\n");
+        const auto feed = [&](const QByteArray &routes) {
+            return QList<QPair<QString, QByteArray>>{
+                {"agency.txt", "agency_id,agency_name,agency_url,agency_timezone\n"
+                               "KMB,KMB,https://example.org,Asia/Hong_Kong\n"
+                               "NLB,NLB,https://example.org,Asia/Hong_Kong\n"},
+                {"routes.txt", "route_id,agency_id,route_short_name,route_long_name\n" + routes},
+                {"trips.txt", trips}};
+        };
+        QVERIFY(writeZip(dir.filePath("zh.zip"), feed("7,KMB,1,竹園邨 - 尖沙咀碼頭\n")));
+        QVERIFY(writeZip(dir.filePath("en.zip"), feed("7,KMB,1,CHUK YUEN ESTATE - STAR FERRY\n")));
+        file(QStringLiteral("list.json"), RouteListJson);
+        file(QStringLiteral("variants.json"),
+             "{\"routeList\": {\"1+2\": {\"route\": \"1\", \"co\": [\"kmb\"], \"bound\": "
+             "{\"kmb\": \"O\"}, \"serviceType\": \"2\", \"orig\": {\"en\": \"A\", \"zh\": "
+             "\"甲\"}, \"dest\": {\"en\": \"B\", \"zh\": \"乙\"}}}}");
+        const QByteArray kept =
+            big5(Header + QStringLiteral("1|中環|旺角|Central|Mong Kok|1|\r\n"));
+        const QString out = file(QStringLiteral("kept.lv3"), kept);
+        QStringList args{"--import"};
+        for (const QString &source : sources)
+            args << dir.filePath(source);
+        const Run result = run(args + options + QStringList{"--out", out});
+        QCOMPARE(result.status, 2);
+        QCOMPARE(read(out), kept);
+        QStringList failures;
+        for (const QString &line : result.err.split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(QStringLiteral("editor: ")))
+                failures << line;
+        }
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.first(), QStringLiteral("editor: %1: nothing imported: %2; %3 is not "
+                                                  "written")
+                                       .arg(dir.filePath(sources.first()), why, out));
+
+        // Nor is a new file made.
+        QFile::remove(out);
+        QCOMPARE(run(args + options + QStringList{"--out", out}).status, 2);
+        QVERIFY(!QFile::exists(out));
+    }
+
     void importFailures_data()
     {
-        QTest::addColumn<QString>("table"); // in the temporary folder
+        QTest::addColumn<QString>("table");  // in the temporary folder
+        QTest::addColumn<QString>("second"); // a second source; empty: none
         QTest::addColumn<QString>("out");
-        QTest::newRow("missing table") << "none.csv"
-                                       << "out.lv3";
-        QTest::newRow("table is a folder") << "folder"
-                                           << "out.lv3";
-        QTest::newRow("table not UTF-8") << "big5.csv"
-                                         << "out.lv3";
-        QTest::newRow("out is a folder") << "ok.csv"
-                                         << "folder";
-        QTest::newRow("out in a missing folder") << "ok.csv"
-                                                 << "no/such/out.lv3";
-        QTest::newRow("route list cut short") << "cut.json"
-                                              << "out.lv3";
-        QTest::newRow("JSON that is no route list") << "other.json"
-                                                    << "out.lv3";
-        QTest::newRow("source over the size cap") << "huge.json"
-                                                  << "out.lv3";
-        QTest::newRow("zip that is no feed") << "broken.zip"
+        QTest::newRow("missing table") << "none.csv" << QString() << "out.lv3";
+        QTest::newRow("table is a folder") << "folder" << QString() << "out.lv3";
+        QTest::newRow("table is a FIFO") << "fifo" << QString() << "out.lv3";
+        QTest::newRow("table not UTF-8") << "big5.csv" << QString() << "out.lv3";
+        QTest::newRow("out is a folder") << "ok.csv" << QString() << "folder";
+        QTest::newRow("out in a missing folder") << "ok.csv" << QString() << "no/such/out.lv3";
+        QTest::newRow("route list cut short") << "cut.json" << QString() << "out.lv3";
+        QTest::newRow("JSON that is no route list") << "other.json" << QString() << "out.lv3";
+        QTest::newRow("source over the size cap") << "huge.json" << QString() << "out.lv3";
+        QTest::newRow("zip that is no feed") << "broken.zip" << QString() << "out.lv3";
+        QTest::newRow("second feed is a FIFO") << "feed.zip"
+                                               << "fifo"
+                                               << "out.lv3";
+        QTest::newRow("second feed is a folder") << "feed.zip"
+                                                 << "folder"
+                                                 << "out.lv3";
+        QTest::newRow("second feed missing") << "feed.zip"
+                                             << "none.zip"
                                              << "out.lv3";
     }
 
     void importFailures()
     {
         QFETCH(QString, table);
+        QFETCH(QString, second);
         QFETCH(QString, out);
         QDir(dir.path()).mkpath(QStringLiteral("folder"));
         file(QStringLiteral("big5.csv"), big5(QStringLiteral("1,中環\n")));
@@ -310,15 +406,32 @@ private Q_SLOTS:
         file(QStringLiteral("cut.json"), QByteArray(RouteListJson).left(200));
         file(QStringLiteral("other.json"), QByteArray("{\"holidays\": []}"));
         file(QStringLiteral("broken.zip"), QByteArray("PK\x03\x04") + " not really a zip");
+        QVERIFY(writeZip(dir.filePath(QStringLiteral("feed.zip")),
+                         {{"routes.txt", "route_id,agency_id,route_short_name,"
+                                         "route_long_name\n1,KMB,1,A - B\n"},
+                          {"trips.txt", "route_id,service_id,trip_id\n1,1,1-1-1-0600\n"}}));
+        // Opening a FIFO waits for a writer that never comes.
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        QVERIFY(QFileInfo::exists(fifo) || mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
         // Sparse: larger than any source may be, without the disk space.
         QFile huge(dir.filePath(QStringLiteral("huge.json")));
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(256) << 20) + 1));
         huge.close();
         QFile::remove(dir.filePath(QStringLiteral("out.lv3")));
-        const Run result = run({"--import", dir.filePath(table), "--columns", "code,cx", "--out",
-                                dir.filePath(out), "--no-header"});
+        QStringList args{"--import", dir.filePath(table)};
+        if (!second.isEmpty())
+            args << dir.filePath(second);
+        const Run result = run(
+            args + QStringList{"--columns", "code,cx", "--out", dir.filePath(out), "--no-header"});
         QCOMPARE(result.status, 2);
-        QVERIFY(result.err.startsWith(QStringLiteral("editor: ")));
+        // The error names the source it is about.
+        const QString named = dir.filePath(second.isEmpty() ? table : second);
+        QVERIFY2(result.err.startsWith(QStringLiteral("editor: ") +
+                                       (out == u"out.lv3" ? named + u':' : QString())),
+                 qPrintable(result.err));
+        if (table == u"fifo" || second == u"fifo")
+            QVERIFY2(result.err.contains(QStringLiteral("not a regular file")),
+                     qPrintable(result.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.lv3"))));
     }
 

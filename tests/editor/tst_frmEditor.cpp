@@ -10,6 +10,8 @@
 #include "widgets/fonts.h"
 #include "widgets/settings.h"
 
+#include "../zipfixture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -568,8 +570,13 @@ private Q_SLOTS:
                  qPrintable(dialog.summary()));
         QVERIFY(dialog.summary().contains(QStringLiteral("ctb 1 條、kmb 1 條")));
         QVERIFY(importButton->isEnabled());
+        // Bad operator lists, said in the dialog's words, not the command line's.
         dialog.setOperators(QStringLiteral("kmb,sunferry"));
-        QVERIFY(dialog.error().contains(QStringLiteral("sunferry")));
+        QVERIFY(dialog.error().contains(QStringLiteral("「sunferry」不是可以匯入的巴士營辦商")));
+        QVERIFY(!importButton->isEnabled());
+        dialog.setOperators(QStringLiteral(" , "));
+        QVERIFY2(dialog.error().contains(QStringLiteral("「營辦商」")), qPrintable(dialog.error()));
+        QVERIFY(!dialog.error().contains(QStringLiteral("--")));
         QVERIFY(!importButton->isEnabled());
         // Nothing of the operators named: nothing to import.
         dialog.setOperators(QStringLiteral("gmb"));
@@ -591,6 +598,47 @@ private Q_SLOTS:
         QCOMPARE(editor.messages.size(), 1);
         QVERIFY2(editor.messages.first().contains(QStringLiteral("code 1 is taken by ctb")),
                  qPrintable(editor.messages.first()));
+        QVERIFY2(editor.messages.first().contains(
+                     QStringLiteral("1 directions of special services left out (「包括特別班次」 "
+                                    "imports them)")),
+                 qPrintable(editor.messages.first()));
+    }
+
+    // A GTFS feed: the summary names its publisher, not its first agency.
+    // An import that makes no record leaves the document on show.
+    void importFeedNamesPublisherKeepsDocumentWhenEmpty()
+    {
+        Editor editor;
+        const QString feed = editor.dir.filePath(QStringLiteral("feed.zip"));
+        QVERIFY(writeZip(
+            feed, {{"agency.txt", "agency_id,agency_name\nKMB,KMB\nNLB,NLB\n"},
+                   {"routes.txt", "route_id,agency_id,route_short_name,route_long_name\n"
+                                  "7,KMB,1,CHUK YUEN ESTATE - STAR FERRY\n"},
+                   {"trips.txt", "route_id,service_id,trip_id\n7,1,7-1-1-0600\n"},
+                   {"feed_info.txt", "feed_publisher_name,feed_lang\nTransport Department,en\n"}}));
+        frmRouteImport dialog;
+        QVERIFY(dialog.loadFiles({feed}));
+        QVERIFY2(dialog.summary().startsWith(QStringLiteral("Transport Department：")),
+                 qPrintable(dialog.summary()));
+
+        const QString path = editor.open(big5(Header + Records));
+        const Lv3Document before = editor.model().document();
+        RouteImportOptions options;
+        options.operators = {"ctb"};
+        const RouteDocument empty = routeDocument(dialog.source(), options);
+        editor.window->chooseRouteImport = [&] { return empty; };
+        editor.action("mnuImportRoutes")->trigger();
+        QVERIFY(editor.model().document().records == before.records);
+        QVERIFY(editor.model().document().header == before.header);
+        QCOMPARE(editor.window->filePath(), path);
+        QVERIFY(!editor.window->isWindowModified());
+        QCOMPARE(editor.messages.size(), 1);
+        QVERIFY2(editor.messages.first().startsWith(QStringLiteral("沒有匯入任何記錄")),
+                 qPrintable(editor.messages.first()));
+
+        editor.window->chooseRouteImport = [&] { return routeDocument(dialog.source(), {}); };
+        editor.action("mnuImportRoutes")->trigger();
+        QCOMPARE(editor.model().document().header[2].text, "Source: Transport Department");
     }
 
     void fitsFonts()
