@@ -267,6 +267,31 @@ private Q_SLOTS:
                                                      .arg(all.size())
                                                      .arg(differing.join(u' '))));
     }
+
+    // A side face the user picked is drawn when it is installed; one that
+    // is not is drawn in Arial's stand-in, not in whatever fontconfig
+    // would offer for its name.
+    void sideFaceDrawnOnlyWhenInstalled()
+    {
+        registerFontSubstitutes();
+        QString error;
+        const QList<Picture> all = pictures(&error);
+        QVERIFY2(!all.isEmpty(), qPrintable(error));
+        const Picture &number = *std::find_if(all.begin(), all.end(), [](const Picture &p) {
+            return !p.picture.routeNumber.isEmpty();
+        });
+        const auto drawn = [&number](const QString &face) {
+            BoardOptions options;
+            options.sideFace = face;
+            return renderStill(options, number.picture, {SignLook::Classic, 1, SignId::Side})
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage arial = drawn("Arial");
+        QVERIFY(showsLight(arial));
+        QCOMPARE(drawn("No Such Face At All"), arial);
+        QCOMPARE(drawn("Liberation Sans"), arial);
+        QVERIFY(drawn("DejaVu Serif") != arial);
+    }
 };
 
 int main(int argc, char **argv)
