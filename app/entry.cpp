@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 std::unique_ptr<QMessageBox> makeNoPasswordBox()
 {
@@ -32,9 +33,9 @@ std::unique_ptr<QMessageBox> makeNoPasswordBox()
 namespace {
 
 // Says why no window can open, if none can, in one line.
-bool canOpenWindows()
+bool canOpenWindows(const QStringList &args)
 {
-    const QString missing = missingDisplay();
+    const QString missing = missingDisplay(args);
     if (missing.isEmpty())
         return true;
     std::fprintf(stderr, "lumivane: %s\n", qPrintable(missing));
@@ -57,10 +58,12 @@ int runLumivane(int argc, char **argv)
         return 2;
     }
     if (target.kind != SaverTarget::Kind::None) {
-        if (!canOpenWindows())
+        if (!canOpenWindows(args))
             return 1;
         QCoreApplication::setApplicationName(QStringLiteral("lumivane"));
+        std::optional<WindowSystemStart> starting(std::in_place);
         QApplication app(argc, argv);
+        starting.reset();
         registerFontSubstitutes();
         Settings settings;
         ScreenSaver saver(settings, QCoreApplication::applicationDirPath());
@@ -137,9 +140,11 @@ int runLumivane(int argc, char **argv)
     // memory, which waits for the server's reply to every one.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
-    if (!canOpenWindows())
+    if (!canOpenWindows(args))
         return 1;
+    std::optional<WindowSystemStart> starting(std::in_place);
     QApplication app(argc, argv);
+    starting.reset();
     registerFontSubstitutes();
 
     if (mode == RunMode::SetPassword) {

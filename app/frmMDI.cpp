@@ -152,7 +152,7 @@ void frmMDI::showRearSign(bool shown)
     if (!rearWindow)
         return;
     QWidget *rear = frameOf(rearWindow);
-    if (shown == rear->isVisible())
+    if (shown == !rear->isHidden())
         return;
     if (shown) {
         const QWidget *side = frameOf(sideWindow);
@@ -658,12 +658,18 @@ void frmMDI::placeWindows()
     side->move(control->width(), front->height());
     rear->move(side->geometry().right() + 1, front->height());
 
-    // Open the frame large enough to show all three.
-    QRect all = front->geometry() | control->geometry() | side->geometry();
-    if (!rear->isHidden())
-        all |= rear->geometry();
+    // Open the frame large enough to show all three (four with the rear
+    // sign), and remember the room the rear sign takes, to give back when
+    // it goes.
+    const QRect three = front->geometry() | control->geometry() | side->geometry();
+    const QRect all = rear->isHidden() ? three : three | rear->geometry();
     const QSize extra = size() - mdiArea->size();
-    resize(QSize(all.right() + 1, all.bottom() + 1).expandedTo(mdiArea->size()) + extra);
+    const QSize withoutRear =
+        QSize(three.right() + 1, three.bottom() + 1).expandedTo(mdiArea->size());
+    const QSize area = QSize(all.right() + 1, all.bottom() + 1).expandedTo(mdiArea->size());
+    resize(area + extra);
+    if (area != withoutRear)
+        grownForRear = {withoutRear, area};
 }
 
 void frmMDI::keyPressEvent(QKeyEvent *event)

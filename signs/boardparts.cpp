@@ -7,12 +7,14 @@
 
 QSize textBoxSize(const QFont &font, const QString &text)
 {
-    const QFontMetrics metrics(drawnFont(font));
+    const QFont drawn = drawnFont(font);
+    const QFontMetrics metrics(drawn);
     // An empty text still takes a character's width and a line.
     if (text.isEmpty())
         return QSize(metrics.averageCharWidth(), metrics.lineSpacing());
     // Measured left-aligned in a generous box, as centring would round.
-    return metrics.boundingRect(0, 0, 2000, 2000, Qt::TextExpandTabs, text).size();
+    return metrics.boundingRect(0, 0, 2000, 2000, Qt::TextExpandTabs, drawnText(text, drawn))
+        .size();
 }
 
 void SignText::fitToText()

@@ -26,10 +26,11 @@ QImage colouredGlyph(const QImage &alpha, const QColor &colour)
 
 void drawTextGlyphs(QPainter &painter, const SignText &label, const QRect &box)
 {
-    const QString &text = label.text();
-    if (text.isEmpty())
+    if (label.text().isEmpty())
         return;
-    QTextLayout layout(text, drawnFont(label.font()));
+    const QFont font = drawnFont(label.font());
+    const QString text = drawnText(label.text(), font);
+    QTextLayout layout(text, font);
     QTextOption option(Qt::AlignCenter);
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
@@ -40,7 +41,9 @@ void drawTextGlyphs(QPainter &painter, const SignText &label, const QRect &box)
     if (!line.isValid())
         return;
 
-    // Device pixels per pixel of the painter's own coordinates.
+    // The painter's coordinates to device pixels, whatever lies between:
+    // the world transform, a widget's place in its window, the device's
+    // pixel ratio.
     const QTransform device = painter.deviceTransform();
     const qreal scale = device.m11();
     if (scale <= 0)
@@ -51,10 +54,10 @@ void drawTextGlyphs(QPainter &painter, const SignText &label, const QRect &box)
     const QColor colour = QColor::fromRgba(label.colour());
 
     painter.save();
-    // From here on, one unit is one device pixel (the clip stays where it
-    // was set).
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    // From here on, one unit is one device pixel; the clip stays where it
+    // was set.
+    painter.setWorldTransform(QTransform());
+    painter.setWorldTransform(painter.deviceTransform().inverted());
     for (const QGlyphRun &run : line.glyphRuns()) {
         // A copy of the run's font at the device size; a magnified one is
         // dropped with it, so its pictures never fill Qt's shared cache.

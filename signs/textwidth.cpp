@@ -38,6 +38,7 @@ int signTextWidth(const LineLayout &line, const QString &text)
     // measured (up to a bound, so a huge file cannot grow it for ever).
     struct Measured
     {
+        QFont font;
         QFontMetrics metrics;
         QHash<QString, int> widths;
     };
@@ -46,15 +47,15 @@ int signTextWidth(const LineLayout &line, const QString &text)
     const Key key{line.face, line.points, line.bold};
     auto at = fonts.find(key);
     if (at == fonts.end()) {
-        const QFontMetrics metrics(drawnFont(signFont(line.face, line.points, line.bold)));
-        at = fonts.emplace(key, Measured{metrics, {}}).first;
+        const QFont font = drawnFont(signFont(line.face, line.points, line.bold));
+        at = fonts.emplace(key, Measured{font, QFontMetrics(font), {}}).first;
     }
     Measured &font = at->second;
     if (const auto known = font.widths.constFind(text); known != font.widths.cend())
         return *known;
     if (font.widths.size() >= MaxRemembered)
         font.widths.clear();
-    const int width = font.metrics.horizontalAdvance(text);
+    const int width = font.metrics.horizontalAdvance(drawnText(text, font.font));
     font.widths.insert(text, width);
     return width;
 }

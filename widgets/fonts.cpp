@@ -2,7 +2,11 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,10 +48,15 @@ QString installedFace(const QString &face)
         if (face.compare(QString::fromUtf16(s.face), Qt::CaseInsensitive) == 0)
             return QString::fromUtf16(s.installed);
     }
-    // Only the face list Qt read from the font files: fontconfig's aliases
-    // would call any name installed.
-    if (!face.isEmpty() && QFontDatabase::families().contains(face, Qt::CaseInsensitive))
-        return face;
+    // Only a face of the list Qt read from the font files, and one that is
+    // itself: Qt lists generic names ("Sans Serif", "Monospace") that stand
+    // for whatever fontconfig prefers.
+    if (!face.isEmpty() && QFontDatabase::families().contains(face, Qt::CaseInsensitive)) {
+        QFont alone(face);
+        alone.setStyleStrategy(QFont::NoFontMerging);
+        if (QFontInfo(alone).family().compare(face, Qt::CaseInsensitive) == 0)
+            return face;
+    }
     return QString::fromUtf16(Table[1].installed);
 }
 
@@ -87,4 +96,57 @@ QFont drawnFont(const QFont &font)
     QFont drawn(font);
     setFaceChain(drawn, font.family());
     return drawn;
+}
+
+namespace {
+
+// Whether a face has a character of its own, asked of that face alone.
+bool faceHas(const QString &face, char32_t character)
+{
+    thread_local QHash<QString, QFontMetrics> faces;
+    thread_local QHash<QPair<QString, char32_t>, bool> known;
+    const QPair<QString, char32_t> key{face, character};
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    auto metrics = faces.find(face);
+    if (metrics == faces.end()) {
+        QFont alone(face);
+        alone.setStyleStrategy(QFont::NoFontMerging);
+        metrics = faces.insert(face, QFontMetrics(alone));
+    }
+    const bool has = metrics->inFontUcs4(character);
+    // A text holds few distinct characters; the bound keeps a huge file
+    // from growing it for ever.
+    if (known.size() > 100000)
+        known.clear();
+    known.insert(key, has);
+    return has;
+}
+
+bool isLineBreak(char32_t c)
+{
+    return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029 || c == 0x0b || c == 0x0c ||
+           c == 0x85;
+}
+
+} // namespace
+
+QString drawnText(const QString &text, const QFont &font)
+{
+    const QStringList chain = faceChain(font.family());
+    QString drawn;
+    drawn.reserve(text.size());
+    bool changed = false;
+    for (const char32_t c : text.toUcs4()) {
+        char32_t shown = c;
+        if (isLineBreak(c))
+            shown = u' ';
+        else if (c >= 0x20 && c != 0x7f &&
+                 std::none_of(chain.cbegin(), chain.cend(),
+                              [c](const QString &face) { return faceHas(face, c); }))
+            shown = 0xfffd;
+        changed |= shown != c;
+        drawn += QString::fromUcs4(&shown, 1);
+    }
+    return changed ? drawn : text;
 }

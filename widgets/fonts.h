@@ -33,3 +33,8 @@ QFont chainedFont(const QString &face);
 // weight and stretch, in the chain of its first face. Texts keep the face
 // names they were given; only their drawing and measuring use this.
 QFont drawnFont(const QFont &font);
+
+// A text as it is drawn and measured in a font's chain: one line (line
+// breaks read as spaces), and any character no face of the chain has as
+// U+FFFD, so fontconfig never picks a face for it.
+QString drawnText(const QString &text, const QFont &font);

@@ -62,6 +62,8 @@ public:
             env.insert("DISPLAY", display);
     }
 
+    void setEnv(const QString &name, const QString &value) { env.insert(name, value); }
+
     QString lockPath() const { return runtime.filePath("lumivane.lock"); }
     QString socketPath() const { return runtime.filePath("lumivane.sock"); }
     QString iniPath() const { return config.filePath("Lumivane/Lumivane.ini"); }
@@ -161,6 +163,31 @@ private Q_SLOTS:
         QCOMPARE(err.count('\n'), 1);
         QVERIFY(err.endsWith('\n'));
         QVERIFY(!QFile::exists(program.iniPath()));
+    }
+
+    // A Wayland session without a Wayland display to reach, nor an X one:
+    // Qt's own failure to start its platform ends in the same one line.
+    void noWaylandNorXDisplay()
+    {
+        ProgramRun program;
+        program.withoutDisplay({}, {});
+        program.setEnv("WAYLAND_DISPLAY", "lumivane-test-no-such-wayland");
+        program.setEnv("XDG_SESSION_TYPE", "wayland");
+        QByteArray out, err;
+        QCOMPARE(program.run({}, &out, &err), 1);
+        QVERIFY2(err.startsWith("lumivane: no display"), err.constData());
+        QCOMPARE(err.count('\n'), 1);
+    }
+
+    // Told to use another platform on the command line, a start needs no X
+    // display.
+    void otherPlatformOnTheCommandLine()
+    {
+        ProgramRun program;
+        program.withoutDisplay({}, {});
+        QByteArray out, err;
+        QCOMPARE(program.run({"-platform", "offscreen", "--quit-after-start"}, &out, &err), 0);
+        QVERIFY2(!err.contains("no display"), err.constData());
     }
 
     // Without a display: a request handed to a running copy, a render and

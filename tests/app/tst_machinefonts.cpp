@@ -289,6 +289,9 @@ private Q_SLOTS:
         const QImage arial = drawn("Arial");
         QVERIFY(showsLight(arial));
         QCOMPARE(drawn("No Such Face At All"), arial);
+        // Qt's generic names stand for fontconfig's choice, not a face.
+        QCOMPARE(drawn("Sans Serif"), arial);
+        QCOMPARE(drawn("Monospace"), arial);
         QCOMPARE(drawn("Liberation Sans"), arial);
         QVERIFY(drawn("DejaVu Serif") != arial);
     }

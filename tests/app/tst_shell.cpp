@@ -191,6 +191,8 @@ private Q_SLOTS:
         QVERIFY(shell.settings->save(SettingKey::RearSign, QStringLiteral("yes")));
         QVERIFY(!again.mnuRearSign->isChecked());
         QVERIFY(frameOf(again.rear())->isHidden());
+        // Opened with it, the frame still gives its room back.
+        QCOMPARE(again.mdiArea->width(), frameOf(again.side())->geometry().right() + 1);
     }
 
     // Shown from the menu while a destination stands, in every look: the
