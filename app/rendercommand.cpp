@@ -9,6 +9,7 @@
 
 #include <QDir>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -18,6 +19,46 @@ int failWith(const QString &message)
     std::fprintf(stderr, "lumivane: %s\n", qPrintable(message));
     return 2;
 }
+
+// The signal that asked an export to stop (Ctrl+C's SIGINT, or SIGTERM),
+// 0 while none has. A signal handler may do no more than set it; the
+// export looks at it after every frame and while it waits for ffmpeg, and
+// stops the way a cancel does: no file, no temporary, no ffmpeg left.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal)
+{
+    stopSignal = signal;
+}
+
+// Catches SIGINT and SIGTERM while it lives (a signal ignored when the
+// program started stays ignored).
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        struct sigaction caught = {};
+        caught.sa_handler = onStopSignal;
+        sigemptyset(&caught.sa_mask);
+        for (int i = 0; i < 2; ++i) {
+            sigaction(Signals[i], nullptr, &before[i]);
+            if (before[i].sa_handler != SIG_IGN)
+                sigaction(Signals[i], &caught, nullptr);
+        }
+    }
+    ~StopSignals()
+    {
+        for (int i = 0; i < 2; ++i)
+            sigaction(Signals[i], &before[i], nullptr);
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+private:
+    static constexpr int Signals[2] = {SIGINT, SIGTERM};
+    struct sigaction before[2];
+};
 
 } // namespace
 
@@ -45,9 +86,16 @@ int runRender(const RenderRequest &request, Settings &settings, const QString &p
         return failWith(QStringLiteral("no destination %1 in %2").arg(request.code, file));
 
     const SignPicture picture = composePicture(read.routes.record(index), destination);
-    const ExportOptions options{request.look.value_or(settings.look()), request.scale,
-                                request.sign, request.seconds, request.fps};
-    const QString error = exportSign(boardOptions(settings), picture, options, request.out);
+    const ExportOptions options{request.look.value_or(settings.look()), request.scale, request.sign,
+                                request.seconds, request.fps};
+    const StopSignals catching;
+    const QString error = exportSign(boardOptions(settings), picture, options, request.out,
+                                     [](double) { return stopSignal == 0; });
+    if (error == exportCancelled() && stopSignal != 0) {
+        std::fprintf(stderr, "lumivane: stopped by a signal; %s not written\n",
+                     qPrintable(request.out));
+        return 128 + stopSignal;
+    }
     if (!error.isEmpty())
         return failWith(QStringLiteral("cannot write %1: %2").arg(request.out, error));
     return 0;

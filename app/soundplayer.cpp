@@ -1,5 +1,6 @@
 #include "app/soundplayer.h"
 
+#include "app/soundthread.h"
 #include "app/soundwaves.h"
 
 #include <QAudioDevice>
@@ -16,13 +17,22 @@ namespace {
 
 QtMessageHandler passOn = nullptr;
 
-// Qt Multimedia says on the terminal that there is no audio device (no
-// sound server, no card): with none, sound is simply off, and the rest of
-// the messages go on as before.
-void quietWithoutDevice(QtMsgType type, const QMessageLogContext &context, const QString &text)
+// Qt Multimedia talks on the terminal about the sound server: none, one
+// that refuses, one that never answers. Without a server sound is simply
+// off, so none of it is shown; the rest of the messages go on as before.
+// Some arrive quoted (written as a string to qWarning()).
+bool fromSoundSystem(const QMessageLogContext &context, const QString &text)
 {
-    if (text.startsWith(QLatin1String("PulseAudioService")) ||
-        text == QLatin1String("No audio device detected"))
+    if (context.category && qstrncmp(context.category, "qt.multimedia", 13) == 0)
+        return true;
+    const QString bare = text.trimmed().remove(u'"');
+    return bare.startsWith(QLatin1String("PulseAudioService")) ||
+           bare == QLatin1String("No audio device detected");
+}
+
+void quietAboutSound(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (fromSoundSystem(context, text))
         return;
     if (passOn)
         passOn(type, context, text);
@@ -42,9 +52,6 @@ std::vector<qint16> samplesOf(const QByteArray &wave)
 SoundPlayer::SoundPlayer()
     : beepSamples(samplesOf(soundwaves::beep())), clickSamples(samplesOf(soundwaves::click()))
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false"));
-    if (!passOn)
-        passOn = qInstallMessageHandler(quietWithoutDevice);
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return;
@@ -79,10 +86,15 @@ void SoundPlayer::play(const std::vector<qint16> &samples, bool click)
         output->start(&mixer);
 }
 
-// The module's one entry: the program asks for a player by this name.
+// The module's one entry: the program asks for a player by this name. The
+// player stands on a thread of its own; the messages are quieted here, on
+// the calling thread, before any of Qt Multimedia runs.
 extern "C" Q_DECL_EXPORT SoundOut *lumivane_make_sound()
 {
-    return new SoundPlayer;
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false"));
+    if (!passOn)
+        passOn = qInstallMessageHandler(quietAboutSound);
+    return new SoundThread;
 }
 
 void SoundPlayer::beep()

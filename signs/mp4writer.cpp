@@ -1,5 +1,8 @@
 #include "signs/mp4writer.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -8,6 +11,42 @@ namespace {
 constexpr int FramesInPipe = 2;
 constexpr int StartMs = 30000;
 constexpr int FinishMs = 600000;
+// How often a wait for ffmpeg looks whether to go on.
+constexpr int SliceMs = 100;
+constexpr int MaxSaidLength = 200;
+
+// The last line ffmpeg wrote, as plain text for a terminal: its own
+// colour codes and every other control character dropped.
+QString lastWords(const QByteArray &stderrBytes)
+{
+    // Terminal escapes: CSI (colours, cursor), OSC (window titles), and
+    // the two-character ones.
+    static const QRegularExpression escapes(
+        QStringLiteral("\\x1b(\\[[0-9;?]*[ -/]*[@-~]|\\][^\\x07\\x1b]*(\\x07|\\x1b\\\\)?|.)"));
+    static const QRegularExpression lineEnds(QStringLiteral("[\\r\\n]"));
+    QString text = QString::fromLocal8Bit(stderrBytes).remove(escapes);
+    const QStringList lines = text.split(lineEnds, Qt::SkipEmptyParts);
+    QString last;
+    for (auto line = lines.crbegin(); line != lines.crend() && last.isEmpty(); ++line) {
+        last.clear();
+        for (const QChar c : *line) {
+            if (c.isPrint())
+                last += c;
+        }
+        last = last.simplified();
+    }
+    if (last.size() > MaxSaidLength)
+        last = last.left(MaxSaidLength) + QStringLiteral("...");
+    return last;
+}
+
+// Whether a file holds an MP4 (an ISO media file): it opens with a file
+// type box.
+bool isMp4File(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8).mid(4) == "ftyp";
+}
 
 } // namespace
 
@@ -37,9 +76,9 @@ bool Mp4Writer::failed(QString *error, const QString &why)
         ffmpeg.waitForFinished(5000);
     }
     // ffmpeg's own last words say best what went wrong.
-    const QString said = QString::fromLocal8Bit(ffmpeg.readAllStandardError()).trimmed();
+    const QString said = lastWords(ffmpeg.readAllStandardError());
     if (error)
-        *error = said.isEmpty() ? why : why + QStringLiteral(": ") + said.section(u'\n', -1);
+        *error = said.isEmpty() ? why : why + QStringLiteral(": ") + said;
     return false;
 }
 
@@ -53,6 +92,7 @@ bool Mp4Writer::begin(const QString &path, QSize imageSize, int fps, QString *er
     }
     size = imageSize;
     rate = fps;
+    target = path;
     // H.264 in 4:2:0 wants even sides: the last row or column is repeated.
     const QStringList arguments{
         "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt",
@@ -82,10 +122,27 @@ bool Mp4Writer::writeUntil(qint64 endMs, QString *error)
         for (int y = 0; y < shown.height(); ++y)
             ffmpeg.write(reinterpret_cast<const char *>(shown.constScanLine(y)), shown.width() * 4);
         ++written;
-        while (ffmpeg.bytesToWrite() > FramesInPipe * bytes) {
-            if (!ffmpeg.waitForBytesWritten(FinishMs) || ffmpeg.state() != QProcess::Running)
-                return failed(error, QStringLiteral("ffmpeg stopped taking frames"));
-        }
+        if (!drainTo(FramesInPipe * bytes, error))
+            return false;
+    }
+    return true;
+}
+
+// Waits until no more than bytesLeft wait in the pipe.
+bool Mp4Writer::drainTo(qint64 bytesLeft, QString *error)
+{
+    QElapsedTimer sinceTaken;
+    sinceTaken.start();
+    while (ffmpeg.bytesToWrite() > bytesLeft) {
+        if (keepGoing && !keepGoing())
+            return failed(error, QStringLiteral("cancelled"));
+        if (ffmpeg.state() != QProcess::Running)
+            return failed(error, QStringLiteral("ffmpeg ended before taking every frame"));
+        if (ffmpeg.waitForBytesWritten(SliceMs))
+            sinceTaken.restart();
+        else if (sinceTaken.hasExpired(StallMs))
+            return failed(error, QStringLiteral("ffmpeg stopped taking frames (none taken in %1 s)")
+                                     .arg(StallMs / 1000));
     }
     return true;
 }
@@ -110,14 +167,20 @@ bool Mp4Writer::finish(qint64 totalMs, QString *error)
     if (!writeUntil(qMax<qint64>(totalMs, written == 0 ? 1 : 0), error))
         return false;
     shown = {};
-    while (ffmpeg.bytesToWrite() > 0) {
-        if (!ffmpeg.waitForBytesWritten(FinishMs))
-            return failed(error, QStringLiteral("ffmpeg stopped taking frames"));
-    }
+    if (!drainTo(0, error))
+        return false;
     ffmpeg.closeWriteChannel();
-    if (!ffmpeg.waitForFinished(FinishMs))
-        return failed(error, QStringLiteral("ffmpeg did not finish"));
+    QElapsedTimer finishing;
+    finishing.start();
+    while (!ffmpeg.waitForFinished(SliceMs) && ffmpeg.state() != QProcess::NotRunning) {
+        if (keepGoing && !keepGoing())
+            return failed(error, QStringLiteral("cancelled"));
+        if (finishing.hasExpired(FinishMs))
+            return failed(error, QStringLiteral("ffmpeg did not finish"));
+    }
     if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return failed(error, QStringLiteral("ffmpeg failed (exit %1)").arg(ffmpeg.exitCode()));
+    if (!isMp4File(target))
+        return failed(error, QStringLiteral("ffmpeg ended without writing a video"));
     return true;
 }

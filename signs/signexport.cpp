@@ -116,6 +116,17 @@ QFile::Permissions newFilePermissions()
     return permissions;
 }
 
+// The file a path names, through any symbolic links (to a file that may not
+// exist yet); the path itself when it is no link.
+QString linkTarget(const QString &path)
+{
+    QFileInfo info(path);
+    // As the system does, a loop of links is given up after 40.
+    for (int links = 0; info.isSymLink() && links < 40; ++links)
+        info.setFile(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
+
 } // namespace
 
 QImage renderStill(const BoardOptions &board, const SignPicture &picture,
@@ -148,6 +159,11 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
         if (!renderStill(board, picture, {options.look, scale, options.sign}).save(&file, "PNG"))
             return file.errorString().isEmpty() ? QStringLiteral("the image could not be written")
                                                 : file.errorString();
+        // Called off while it was drawn: nothing is written.
+        if (progress && !progress(1)) {
+            file.cancelWriting();
+            return exportCancelled();
+        }
         return file.commit() ? QString() : file.errorString();
     }
 
@@ -161,7 +177,9 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
                 .arg(SignStage::MaxPageChanges);
     }
     bool cancelled = false;
+    double lastDone = 0;
     const auto told = [&](double done) {
+        lastDone = done;
         cancelled = progress && !progress(done);
         return !cancelled;
     };
@@ -169,8 +187,11 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
 
     if (*format == ExportFormat::Mp4) {
         // ffmpeg writes a file of its own: a temporary one beside the
-        // output, renamed over it once whole, removed otherwise.
-        const QFileInfo target(path);
+        // output, renamed over it once whole, removed otherwise. An output
+        // that is a symbolic link is written through, as QSaveFile does:
+        // the temporary goes beside the file it points to, and the link
+        // stays.
+        const QFileInfo target(linkTarget(path));
         QTemporaryFile temporary(
             target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
         if (!temporary.open())
@@ -181,6 +202,8 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
         temporary.setPermissions(target.exists() ? QFile::permissions(target.absoluteFilePath())
                                                  : newFilePermissions());
         Mp4Writer video;
+        // While ffmpeg is waited for, the export may still be called off.
+        video.setKeepGoing([&] { return told(lastDone); });
         const int fps = options.fps ? options.fps : DefaultExportFps;
         bool ok = video.begin(temporary.fileName(), size, fps, &why) &&
                   playInto(board, picture, options, scale, lengthMs, told, 0, 1,

@@ -13,10 +13,11 @@ struct Run
     QString errors;
 };
 
-inline Run runProgram(const QString &configDir, const QStringList &arguments,
-                      const QString &path = qEnvironmentVariable("PATH"))
+// Starts the simulator with its settings in configDir and the given PATH;
+// the caller waits for it.
+inline void startProgram(QProcess &program, const QString &configDir, const QStringList &arguments,
+                         const QString &path = qEnvironmentVariable("PATH"))
 {
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", configDir);
     environment.insert("PATH", path);
@@ -24,6 +25,13 @@ inline Run runProgram(const QString &configDir, const QStringList &arguments,
     environment.remove("QT_QPA_PLATFORM");
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(LUMIVANE_BINARY), arguments);
+}
+
+inline Run runProgram(const QString &configDir, const QStringList &arguments,
+                      const QString &path = qEnvironmentVariable("PATH"))
+{
+    QProcess program;
+    startProgram(program, configDir, arguments, path);
     if (!program.waitForFinished(300000)) {
         program.kill();
         program.waitForFinished();

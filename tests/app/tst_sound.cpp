@@ -1,7 +1,8 @@
 // The sounds: the generated beep and click, when they are asked for (a key
 // taken while the power is on; discs turning in the flip-dot look), the
-// setting and its menu item, and a start without an audio device that says
-// nothing of it.
+// setting and its menu item, and a start without a sound server that
+// answers (none, one that refuses, one that never answers) that neither
+// waits for it nor says anything of it.
 #include "../panel.h"
 #include "../shellfixture.h"
 
@@ -10,7 +11,12 @@
 #include "controller/keyzone.h"
 #include "signs/signboard.h"
 
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QProcess>
+#include <QTcpServer>
 #include <QtEndian>
 
 namespace {
@@ -59,6 +65,66 @@ Wave decode(const QByteArray &bytes)
     return w;
 }
 
+// What reached the message handler the program started with.
+QStringList shown;
+QtMessageHandler before = nullptr;
+
+void capture(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    shown << text;
+    if (type != QtDebugMsg && before)
+        before(type, context, text);
+}
+
+// A sound server at a path of its own that takes every connection and never
+// says a word.
+struct SilentServer
+{
+    QTemporaryDir dir;
+    QLocalServer server;
+    QList<QLocalSocket *> taken;
+
+    SilentServer()
+    {
+        server.listen(dir.filePath("native"));
+        QObject::connect(&server, &QLocalServer::newConnection, &server, [this] {
+            while (QLocalSocket *socket = server.nextPendingConnection())
+                taken << socket;
+        });
+    }
+    QString address() const { return "unix:" + server.fullServerName(); }
+};
+
+// A server address where nothing listens: the connection is refused.
+QString refusingAddress()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return {};
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("tcp:127.0.0.1:%1").arg(port);
+}
+
+// Sets an environment variable for a scope.
+struct EnvironmentValue
+{
+    QByteArray name, old;
+    bool had;
+    EnvironmentValue(const char *name, const QString &value)
+        : name(name), old(qgetenv(name)), had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~EnvironmentValue()
+    {
+        if (had)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
+};
+
 } // namespace
 
 class tst_Sound : public QObject
@@ -82,6 +148,8 @@ class tst_Sound : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { before = qInstallMessageHandler(capture); }
+
     // The beep and the click: WAV, 16-bit mono at 44.1 kHz, as long as
     // meant, and not silent; the beep starts and ends quietly.
     void generatedSounds_data()
@@ -196,17 +264,92 @@ private Q_SLOTS:
     }
 
     // With no audio device (as here), the real player is made and played
-    // without a crash, and a start with sound on says on the terminal
-    // exactly what a start with sound off says.
-    void noDeviceSaysNothing()
+    // without a crash.
+    void playerWithoutDevice()
     {
-        {
-            const std::unique_ptr<SoundOut> player = loadSoundModule(LUMIVANE_BUILD_DIR);
-            QVERIFY(player);
-            player->beep();
-            player->clicks(20);
-        }
-        const auto run = [](bool sound) {
+        const std::unique_ptr<SoundOut> player = loadSoundModule(LUMIVANE_BUILD_DIR);
+        QVERIFY(player);
+        player->beep();
+        player->clicks(20);
+    }
+
+    // Once the player is loaded, what Qt Multimedia says of the sound
+    // server is not shown, quoted or not; other messages are.
+    void soundSystemMessagesAreQuiet_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("refused, quoted")
+            << "default"
+            << "\"PulseAudioService: Connection failure: Connection refused\"" << true;
+        QTest::newRow("timeout, quoted")
+            << "default"
+            << "\"PulseAudioService: Connection failure: Timeout\"" << true;
+        QTest::newRow("plain") << "default"
+                               << "PulseAudioService: pa_context_connect() failed" << true;
+        QTest::newRow("no device") << "default"
+                                   << "No audio device detected" << true;
+        QTest::newRow("multimedia category") << "qt.multimedia.audiooutput"
+                                             << "stream error" << true;
+        QTest::newRow("another message") << "default"
+                                         << "\"a message of our own\"" << false;
+    }
+    void soundSystemMessagesAreQuiet()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, text);
+        QFETCH(bool, quiet);
+        QVERIFY(loadSoundModule(LUMIVANE_BUILD_DIR));
+        shown.clear();
+        const QByteArray name = category.toLatin1();
+        const QLoggingCategory from(name.constData());
+        QMessageLogger(nullptr, 0, nullptr, from.categoryName()).warning("%s", qPrintable(text));
+        QCOMPARE(shown.isEmpty(), quiet);
+    }
+
+    // A sound server that takes the connection and never answers holds up
+    // neither the making of the player nor its end (Qt Multimedia would
+    // wait about 30 s for it), and the player stays silent.
+    void silentServerHoldsNothingUp()
+    {
+        SilentServer server;
+        QVERIFY(server.server.isListening());
+        const EnvironmentValue pulse("PULSE_SERVER", server.address());
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<SoundOut> player = loadSoundModule(LUMIVANE_BUILD_DIR);
+        QVERIFY(player);
+        player->beep();
+        player->clicks(3);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // The player did ask this server.
+        QTRY_VERIFY_WITH_TIMEOUT(!server.taken.isEmpty(), 5000);
+        clock.restart();
+        player.reset();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A start with sound on, whatever the sound server does, shows its
+    // window as soon and says on the terminal exactly what a start with
+    // sound off says.
+    void startWithoutAnsweringServer_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("none") << "";
+        QTest::newRow("refuses") << "refuses";
+        QTest::newRow("never answers") << "silent";
+    }
+    void startWithoutAnsweringServer()
+    {
+        QFETCH(QString, server);
+        SilentServer silent;
+        QString address;
+        if (server == u"refuses")
+            address = refusingAddress();
+        else if (server == u"silent")
+            address = silent.address();
+        const auto run = [&address](bool sound) {
             QTemporaryDir dir;
             QDir().mkpath(dir.filePath("config/Lumivane"));
             QFile ini(dir.filePath("config/Lumivane/Lumivane.ini"));
@@ -217,9 +360,22 @@ private Q_SLOTS:
             QProcess program;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+            if (!address.isEmpty())
+                environment.insert("PULSE_SERVER", address);
             program.setProcessEnvironment(environment);
             program.start(QStringLiteral(LUMIVANE_BINARY), {"--quit-after-start"});
-            if (!program.waitForFinished(30000) || program.exitCode() != 0)
+            // Well inside the 30 s a waiting start took; events run
+            // meanwhile, so the silent server takes its connections.
+            QElapsedTimer clock;
+            clock.start();
+            while (program.state() != QProcess::NotRunning && clock.elapsed() < 10000)
+                QTest::qWait(20);
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished();
+                return QByteArray("did not end in time");
+            }
+            if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
                 return QByteArray("did not end well");
             return program.readAllStandardError();
         };

@@ -1,8 +1,9 @@
 // Video exports: MP4 through ffmpeg (read back with ffprobe and ffmpeg) and
 // lossless animated WebP (read back with libwebp's demuxer) hold the
 // destination's cycle or the length asked for, their held pictures are the
-// PNG still, every bad request is one line, exit status 2 and no file, and
-// a cancelled export leaves nothing behind.
+// PNG still, every bad request is one line, exit status 2 and no file (an
+// ffmpeg that misbehaves included), a cancelled or signalled export leaves
+// nothing behind, and an output that is a symbolic link is written through.
 #include "../panel.h"
 #include "../programrun.h"
 #include "../shellfixture.h"
@@ -15,6 +16,7 @@
 #include "widgets/settings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +27,9 @@
 
 #include <webp/demux.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <numeric>
 
 namespace {
@@ -119,6 +124,43 @@ SignPicture shippedPicture(const QString &keyed)
 QStringList filesIn(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// An "ffmpeg" of the test's own, a shell script in dir: the PATH that finds
+// it first.
+QString fakeFfmpeg(const QString &dir, const QString &script)
+{
+    QFile file(QDir(dir).filePath("ffmpeg"));
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + script.toUtf8()) < 0)
+        return {};
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dir + ':' + qEnvironmentVariable("PATH");
+}
+
+// Whether a process has ended (a zombie nobody reaps has).
+bool processGone(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return errno == ESRCH;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && stat.readAll().split(' ').value(2) == "Z";
+}
+
+// Whether a process holds a file open in dir, an unnamed temporary one (as
+// QSaveFile makes) too.
+bool holdsFileIn(qint64 pid, const QString &dir)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QStringList names = fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString &fd) {
+        return QFile::symLinkTarget(fds.filePath(fd)).startsWith(dir + '/');
+    });
+}
+
+bool isPrintableLine(const QString &line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isPrint(); });
 }
 
 } // namespace
@@ -288,6 +330,155 @@ private Q_SLOTS:
         QVERIFY2(lines.first().startsWith("lumivane: ") && lines.first().contains(message),
                  qPrintable(lines.first()));
         QVERIFY2(filesIn(out).isEmpty(), qPrintable(filesIn(out).join(' ')));
+    }
+
+    // An ffmpeg that misbehaves: the export fails with one line of
+    // printable text, exit status 2 and no file, within 30 s.
+    void misbehavingFfmpeg_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reads every frame, writes nothing, ends well") << "cat >/dev/null\nexit 0\n"
+                                                                      << "without writing a video";
+        QTest::newRow("writes something else, ends well")
+            << "cat >/dev/null\nfor a; do last=$a; done\nprintf 'no video' >\"$last\"\nexit 0\n"
+            << "without writing a video";
+        QTest::newRow("fails at once") << "echo \"Unknown encoder 'libx264'\" >&2\nexit 1\n"
+                                       << "Unknown encoder 'libx264'";
+        QTest::newRow("control characters in what it says")
+            << "printf '\\033[31merror\\007 \\033]0;title\\007in\\rred\\033[0m\\n' >&2\nexit 1\n"
+            << "red";
+        QTest::newRow("stops taking frames") << "exec sleep 600\n"
+                                             << "stopped taking frames";
+    }
+    void misbehavingFfmpeg()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out"), fake = dir.filePath("fake");
+        QVERIFY(QDir().mkpath(out) && QDir().mkpath(fake));
+        const QString path = fakeFfmpeg(fake, script);
+        QVERIFY(!path.isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        const Run run =
+            runProgram(dir.filePath("config"),
+                       render("12", out + "/a.mp4", {"--scale", "1", "--fps", "10"}), path);
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(run.status, 2);
+        const QStringList lines = run.errors.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("lumivane: ") && lines.first().contains(message),
+                 qPrintable(lines.first()));
+        QVERIFY2(isPrintableLine(lines.first()), qPrintable(lines.first().toUtf8().toHex(' ')));
+        QVERIFY2(filesIn(out).isEmpty(), qPrintable(filesIn(out).join(' ')));
+    }
+
+    // SIGINT (Ctrl+C) or SIGTERM part way through an export: the program
+    // ends with 128 + the signal and one line, no file and no temporary
+    // stays, and no ffmpeg goes on running.
+    void signalLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("gif, SIGINT") << "a.gif" << SIGINT;
+        QTest::newRow("webp, SIGTERM") << "a.webp" << SIGTERM;
+        QTest::newRow("mp4, SIGINT") << "a.mp4" << SIGINT;
+        QTest::newRow("mp4, SIGTERM") << "a.mp4" << SIGTERM;
+    }
+    void signalLeavesNoFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out"), fake = dir.filePath("fake");
+        const QString marker = dir.filePath("ffmpeg.pid");
+        QVERIFY(QDir().mkpath(out) && QDir().mkpath(fake));
+        // It says it has started, takes every frame, and would outlive the
+        // export if it were not ended.
+        const QString path = fakeFfmpeg(
+            fake, QStringLiteral("echo $$ >'%1'\ncat >/dev/null\nexec sleep 600\n").arg(marker));
+        const bool video = name.endsWith(".mp4");
+        QProcess program;
+        // Caught whether or not the test itself runs with them ignored.
+        program.setChildProcessModifier([] {
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+        });
+        startProgram(program, dir.filePath("config"),
+                     render("12", out + '/' + name, {"--seconds", "600", "--scale", "8"}), path);
+        QVERIFY(program.waitForStarted());
+        // Under way: ffmpeg started, or the image's temporary file open.
+        if (video)
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 30000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(holdsFileIn(program.processId(), out), 30000);
+        QCOMPARE(program.state(), QProcess::Running);
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 128 + signal);
+        const QStringList lines =
+            QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("lumivane: "), qPrintable(lines.first()));
+        QVERIFY2(filesIn(out).isEmpty(), qPrintable(filesIn(out).join(' ')));
+        if (video) {
+            QFile pid(marker);
+            QVERIFY(pid.open(QIODevice::ReadOnly));
+            QVERIFY(processGone(pid.readAll().trimmed().toLongLong()));
+        }
+    }
+
+    // An output that is a symbolic link is written through in every
+    // format: the link stays, the file it points to (replaced, or made)
+    // holds the export, and no temporary stays in either folder.
+    void symbolicLinkIsWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("png") << "a.png" << true << 0 << QByteArray("\x89PNG");
+        QTest::newRow("gif") << "a.gif" << true << 0 << QByteArray("GIF8");
+        QTest::newRow("webp") << "a.webp" << true << 8 << QByteArray("WEBP");
+        QTest::newRow("mp4") << "a.mp4" << true << 4 << QByteArray("ftyp");
+        QTest::newRow("mp4, dangling link") << "a.mp4" << false << 4 << QByteArray("ftyp");
+    }
+    void symbolicLinkIsWrittenThrough()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, targetExists);
+        QFETCH(int, at);
+        QFETCH(QByteArray, magic);
+        QTemporaryDir dir;
+        const QString links = dir.filePath("links"), real = dir.filePath("real");
+        QVERIFY(QDir().mkpath(links) && QDir().mkpath(real));
+        const QString target = real + "/target." + QFileInfo(name).suffix();
+        if (targetExists) {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        }
+        const QString link = links + '/' + name;
+        const QString pointsTo = "../real/" + QFileInfo(target).fileName();
+        QVERIFY(QFile::link(pointsTo, link));
+        QStringList more{"--scale", "1"};
+        if (!name.endsWith(".png"))
+            more << "--seconds"
+                 << "1";
+        if (name.endsWith(".mp4"))
+            more << "--fps"
+                 << "5";
+        const Run run = runProgram(dir.filePath("config"), render("12", link, more));
+        QCOMPARE(run.status, 0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::symLinkTarget(link), target);
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.read(at + magic.size()).mid(at), magic);
+        QCOMPARE(filesIn(links), QStringList{name});
+        QCOMPARE(filesIn(real), QStringList{QFileInfo(target).fileName()});
     }
 
     // A cancel part way leaves no file and no temporary one, and says so.
