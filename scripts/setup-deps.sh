@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  g++ make cmake qt6-base-dev libgl-dev
+  # build (fontconfig's headers: the signs fix how their faces render)
+  g++ make cmake qt6-base-dev libgl-dev libfontconfig-dev
   # animated GIF and WebP export; MP4 export runs the ffmpeg program,
   # whose ffprobe the tests read the videos with
   libgif-dev libwebp-dev ffmpeg

@@ -7,6 +7,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <mutex>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -26,10 +29,37 @@ constexpr Substitute Table[] = {
 const QString ChineseFace = QStringLiteral("AR PL UMing TW");
 const QString LastFace = QStringLiteral("Unifont");
 
+// Fontconfig's settings for how a face renders (antialiasing, the
+// autohinter) come from the user's own files, and change a glyph's
+// picture. For the faces the signs are drawn in, they are fixed here: rules
+// added after every file of the user's, so they win. Hinting is fixed by
+// each font's own hinting preference.
+void fixSignFaceRendering()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QByteArray rules = "<?xml version=\"1.0\"?>\n"
+                           "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                           "<fontconfig>\n";
+        for (const Substitute &s : Table) {
+            rules += "<match target=\"font\"><test name=\"family\"><string>" +
+                     QString::fromUtf16(s.installed).toUtf8() +
+                     "</string></test>"
+                     "<edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>"
+                     "<edit name=\"autohint\" mode=\"assign\"><bool>false</bool></edit>"
+                     "</match>\n";
+        }
+        rules += "</fontconfig>\n";
+        FcConfigParseAndLoadFromMemory(
+            FcConfigGetCurrent(), reinterpret_cast<const FcChar8 *>(rules.constData()), FcFalse);
+    });
+}
+
 } // namespace
 
 void registerFontSubstitutes()
 {
+    fixSignFaceRendering();
     for (const Substitute &s : Table)
         QFont::insertSubstitution(QString::fromUtf16(s.face), QString::fromUtf16(s.installed));
 }
@@ -78,6 +108,7 @@ QStringList faceChain(const QString &face)
 
 void setFaceChain(QFont &font, const QString &face)
 {
+    fixSignFaceRendering();
     font.setFamilies(faceChain(face));
     // Hinting as Debian's own default (slight: vertical only), whatever a
     // user's fontconfig settings ask for.

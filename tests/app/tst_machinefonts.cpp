@@ -230,6 +230,17 @@ private Q_SLOTS:
             << "ukai" << all << bitmapFaceAndPreferred("AR PL UKai TW") << false;
         QTest::newRow("bitmap face, Unifont preferred, other text first")
             << "unifont" << all << bitmapFaceAndPreferred("Unifont") << true;
+        // A user's own rendering rules, for every face.
+        QTest::newRow("no antialiasing, autohinter, full hinting")
+            << "rules" << all
+            << QStringLiteral(
+                   "  <match target=\"font\">\n"
+                   "    <edit name=\"antialias\" mode=\"assign\"><bool>false</bool></edit>\n"
+                   "    <edit name=\"autohint\" mode=\"assign\"><bool>true</bool></edit>\n"
+                   "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintfull</const>"
+                   "</edit>\n"
+                   "  </match>\n")
+            << false;
         QTest::newRow("only the needed fonts, other text first")
             << "again" << NeededFontFolders << OnlyNeededFonts << true;
     }
