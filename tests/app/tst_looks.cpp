@@ -1,4 +1,4 @@
-// A record of what the signs look like, pixel for pixel, in both looks: the
+// A record of what the signs look like, pixel for pixel, in every look: the
 // start-up sweep tick by tick, every destination of the shipped data sets
 // (X and Y) in the middle of its wipe and once wiped in, its page changes,
 // a bad destination, the power switched off and on, and a new side sign
@@ -15,6 +15,7 @@
 
 #include "data/keyedcode.h"
 #include "data/routetable.h"
+#include "signs/boardtimer.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -43,8 +44,14 @@ struct Record
     // record of pixels must not depend on how fast it was made.
     QHash<QString, QFont> fonts;
 
+    // Each state is drawn this much board time after the one before: a
+    // flip-dot disc takes some 80 ms to turn over, so the discs of a state
+    // stand part way, the same in every run.
+    static constexpr qint64 StepMs = 40;
+
     void add(Simulator &sim, const QString &name)
     {
+        sim.board().settle(StepMs);
         for (SignId sign : {SignId::Front, SignId::Side}) {
             for (const SceneLayer &layer : sim.board().scene(sign).layers) {
                 for (const BoardPart *part : layer.parts) {
@@ -190,6 +197,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("look");
         QTest::newRow("classic") << "classic";
         QTest::newRow("led") << "led";
+        QTest::newRow("flipdot") << "flipdot";
     }
 
     void shippedData()
@@ -197,6 +205,11 @@ private Q_SLOTS:
         QFETCH(QString, look);
         Simulator sim;
         sim.start(look);
+        // The board's time moves only as the record says, never with the
+        // wall clock: a flip-dot disc's turn depends on it.
+        BoardTimer *live = sim.frame().findChild<BoardTimer *>();
+        QVERIFY(live);
+        QObject::disconnect(&sim.board(), nullptr, live, nullptr);
         Record record;
         recordLook(sim, record);
         if (QTest::currentTestFailed())
