@@ -304,6 +304,10 @@ std::unique_ptr<zip_t, ZipCloser> openZip(const QString &path, QString *error)
         *error = file.errorString();
         return nullptr;
     }
+    if (file.size() > MaxSourceBytes) {
+        *error = QStringLiteral("larger than %1 MiB").arg(MaxSourceBytes >> 20);
+        return nullptr;
+    }
     if (!looksLikeZip(file.peek(4))) {
         *error = QStringLiteral("not a zip file");
         return nullptr;
@@ -330,6 +334,18 @@ struct FeedHead
     QString onlyAgency; // a feed of one agency may leave agency_id out of routes.txt
 };
 
+// The publisher as the data set's source line can hold it: one line of
+// printable text, cut to a length a header line can take.
+QString publisherName(const QString &text)
+{
+    constexpr qsizetype MaxLength = 200;
+    QString name;
+    for (const QChar c : text)
+        name +=
+            c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ? u' ' : c;
+    return name.simplified().left(MaxLength).trimmed();
+}
+
 bool readHead(const Members &members, FeedHead *head, QString *error)
 {
     SmallTable agencies, info;
@@ -337,7 +353,7 @@ bool readHead(const Members &members, FeedHead *head, QString *error)
         !readSmallTable(members, "feed_info.txt", 1, &info, error))
         return false;
     if (!info.rows.isEmpty()) {
-        head->publisher = info.value("feed_publisher_name").simplified();
+        head->publisher = publisherName(info.value("feed_publisher_name"));
         QString date = info.value("feed_start_date");
         if (date.isEmpty())
             date = info.value("feed_version");

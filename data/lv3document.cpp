@@ -339,6 +339,10 @@ QString writeDocumentFile(const QString &path, const Lv3Document &document)
 {
     QSaveFile out(path);
     const QByteArray bytes = serializeLv3Document(document);
+    // Nothing that could not be read back: the reader refuses larger files.
+    if (bytes.size() > MaxLv3Bytes)
+        return QStringLiteral("larger than %1 MiB, which no route data set may be")
+            .arg(MaxLv3Bytes >> 20);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         return out.errorString();
     return {};

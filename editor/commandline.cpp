@@ -287,6 +287,13 @@ int runImport(const EditorCommand &command, const TextWidth &width, QString *err
     options.title = command.title;
     ImportResult result = importTable(table.rows, options);
     reportProblems(command.table, result.problems, err);
+    // An empty data set would only replace what the file holds.
+    if (result.document.records.isEmpty()) {
+        *err += QStringLiteral("editor: %1: nothing imported: no row became a record; %2 is not "
+                               "written\n")
+                    .arg(command.table, command.out);
+        return 2;
+    }
     if (!writeImported(command, result.document, width, err))
         return 2;
     return result.problems.isEmpty() ? 0 : 1;

@@ -37,7 +37,9 @@ QString codePoint(const QString &character)
 
 EditorMessage importedMessage(const ImportResult &result)
 {
-    QString text = QStringLiteral("已匯入 %1 筆記錄。").arg(result.rows);
+    QString text = result.document.records.isEmpty()
+                       ? QStringLiteral("沒有匯入任何記錄：表格沒有可以成為記錄的列。")
+                       : QStringLiteral("已匯入 %1 筆記錄。").arg(result.rows);
     if (!result.problems.isEmpty()) {
         text += QStringLiteral("\n\nBig5-HKSCS 沒有以下字元，這些列沒有匯入：");
         for (const ImportProblem &problem : result.problems) {
@@ -48,7 +50,7 @@ EditorMessage importedMessage(const ImportResult &result)
                                             .arg(problem.character, codePoint(problem.character));
         }
     }
-    return {text, !result.problems.isEmpty()};
+    return {text, !result.problems.isEmpty() || result.document.records.isEmpty()};
 }
 
 EditorMessage routeImportedMessage(const RouteDocument &result)

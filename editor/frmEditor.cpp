@@ -597,7 +597,9 @@ void frmEditor::importChosen()
 
 void frmEditor::showImported(const ImportResult &result)
 {
-    setDocument(result.document, QString(), true);
+    // An import without records leaves the document on show as it is.
+    if (!result.document.records.isEmpty())
+        setDocument(result.document, QString(), true);
     const EditorMessage message = importedMessage(result);
     tell(message.warning ? QMessageBox::Warning : QMessageBox::Information, message.text);
 }

@@ -267,6 +267,15 @@ private Q_SLOTS:
             << unnamed << other << "Source: Open Data Office";
         QTest::newRow("pair without a publisher: both files")
             << QByteArray() << QByteArray() << "Source: zh.zip, en.zip";
+        QTest::newRow("control characters in the publisher")
+            << QByteArray("feed_publisher_name\nTransport\x1b[31m\x01"
+                          "Department\x7f\n")
+            << QByteArray("-") << "Source: Transport [31m Department";
+        QTest::newRow("only control characters: the file")
+            << QByteArray("feed_publisher_name\n\x01\x02\n") << QByteArray("-") << "Source: zh.zip";
+        QTest::newRow("a publisher too long for a header line: cut")
+            << "feed_publisher_name\n" + QByteArray(5000, 'P') + '\n'
+            << QByteArray("-") << "Source: " + QString(200, u'P');
     }
     void sourceLine()
     {

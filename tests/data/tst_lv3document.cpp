@@ -1,7 +1,9 @@
 #include "data/lv3document.h"
 #include "data/lv3reader.h"
 
+#include <QFile>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -185,6 +187,21 @@ private Q_SLOTS:
         document.records.clear();
         document.header[2] = withText(document.header[2], QStringLiteral("rights"));
         QCOMPARE(serializeLv3Document(document), QByteArray("title\r\n\r\nrights"));
+    }
+
+    // A data set larger than the reader takes is never written: it could
+    // not be opened again.
+    void tooLargeToReadBackIsNotWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.lv3"));
+        Lv3Document document = parseLv3Document("title\r\n");
+        document.header[1] = withText(document.header[1], QString(MaxLv3Bytes, u'a'));
+        QVERIFY(!writeDocumentFile(path, document).isEmpty());
+        QVERIFY(!QFile::exists(path));
+        document.header[1] = withText(document.header[1], QStringLiteral("author"));
+        QCOMPARE(writeDocumentFile(path, document), QString());
+        QVERIFY(QFile::exists(path));
     }
 
     void repairs_data()

@@ -322,6 +322,12 @@ private Q_SLOTS:
         QTest::newRow("only special services, not asked for")
             << QStringList{"variants.json"} << QStringList{}
             << "every route of kmb, ctb, nlb, lrtfeeder was left out";
+        QTest::newRow("table of a header alone")
+            << QStringList{"header.csv"} << QStringList{"--columns", "code,cx"}
+            << "no row became a record";
+        QTest::newRow("table whose one row Big5 cannot hold")
+            << QStringList{"emoji.csv"} << QStringList{"--columns", "code,cx", "--no-header"}
+            << "no row became a record";
     }
     void emptyImportWritesNothing()
     {
@@ -340,6 +346,8 @@ private Q_SLOTS:
         QVERIFY(writeZip(dir.filePath("zh.zip"), feed("7,KMB,1,竹園邨 - 尖沙咀碼頭\n")));
         QVERIFY(writeZip(dir.filePath("en.zip"), feed("7,KMB,1,CHUK YUEN ESTATE - STAR FERRY\n")));
         file(QStringLiteral("list.json"), RouteListJson);
+        file(QStringLiteral("header.csv"), "code,cx\n");
+        file(QStringLiteral("emoji.csv"), "1,\xf0\x9f\x98\x80\n");
         file(QStringLiteral("variants.json"),
              "{\"routeList\": {\"1+2\": {\"route\": \"1\", \"co\": [\"kmb\"], \"bound\": "
              "{\"kmb\": \"O\"}, \"serviceType\": \"2\", \"orig\": {\"en\": \"A\", \"zh\": "
@@ -393,6 +401,9 @@ private Q_SLOTS:
         QTest::newRow("second feed missing") << "feed.zip"
                                              << "none.zip"
                                              << "out.lv3";
+        QTest::newRow("second feed over the size cap") << "feed.zip"
+                                                       << "huge.zip"
+                                                       << "out.lv3";
     }
 
     void importFailures()
@@ -417,6 +428,10 @@ private Q_SLOTS:
         QFile huge(dir.filePath(QStringLiteral("huge.json")));
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(256) << 20) + 1));
         huge.close();
+        QFile hugeZip(dir.filePath(QStringLiteral("huge.zip")));
+        QVERIFY(hugeZip.open(QIODevice::WriteOnly) && hugeZip.write("PK\x03\x04") == 4 &&
+                hugeZip.resize((qint64(256) << 20) + 1));
+        hugeZip.close();
         QFile::remove(dir.filePath(QStringLiteral("out.lv3")));
         QStringList args{"--import", dir.filePath(table)};
         if (!second.isEmpty())
@@ -431,6 +446,9 @@ private Q_SLOTS:
                  qPrintable(result.err));
         if (table == u"fifo" || second == u"fifo")
             QVERIFY2(result.err.contains(QStringLiteral("not a regular file")),
+                     qPrintable(result.err));
+        if (table.startsWith(u"huge") || second.startsWith(u"huge"))
+            QVERIFY2(result.err.contains(QStringLiteral("larger than 256 MiB")),
                      qPrintable(result.err));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.lv3"))));
     }
