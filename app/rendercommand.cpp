@@ -88,12 +88,20 @@ int runRender(const RenderRequest &request, Settings &settings, const QString &p
     const SignPicture picture = composePicture(read.routes.record(index), destination);
     const ExportOptions options{request.look.value_or(settings.look()), request.scale, request.sign,
                                 request.seconds, request.fps};
-    const StopSignals catching;
-    const QString error = exportSign(boardOptions(settings), picture, options, request.out,
-                                     [](double) { return stopSignal == 0; });
-    if (error == exportCancelled() && stopSignal != 0) {
+    QString error;
+    {
+        const StopSignals catching;
+        error = exportSign(boardOptions(settings), picture, options, request.out,
+                           [](double) { return stopSignal == 0; });
+    }
+    if (!error.isEmpty() && stopSignal != 0) {
         std::fprintf(stderr, "lumivane: stopped by a signal; %s not written\n",
                      qPrintable(request.out));
+        std::fflush(stderr);
+        // Ended by the signal itself, as a shell running a loop of exports
+        // needs to see to stop the loop; with the signal ignored, the
+        // usual status for it.
+        std::raise(stopSignal);
         return 128 + stopSignal;
     }
     if (!error.isEmpty())

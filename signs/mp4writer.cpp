@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -170,15 +171,34 @@ bool Mp4Writer::finish(qint64 totalMs, QString *error)
     if (!drainTo(0, error))
         return false;
     ffmpeg.closeWriteChannel();
-    QElapsedTimer finishing;
+    QElapsedTimer finishing, quiet;
     finishing.start();
+    quiet.start();
+    // Its last frames are encoded and written: while it finishes, the file
+    // grows, or ffmpeg has stopped.
+    qint64 grown = -1;
     while (!ffmpeg.waitForFinished(SliceMs) && ffmpeg.state() != QProcess::NotRunning) {
         if (keepGoing && !keepGoing())
             return failed(error, QStringLiteral("cancelled"));
+        if (const qint64 now = QFileInfo(target).size(); now != grown) {
+            grown = now;
+            quiet.restart();
+        } else if (quiet.hasExpired(StallMs)) {
+            return failed(error, QStringLiteral("ffmpeg stopped before the video was whole "
+                                                "(nothing written in %1 s)")
+                                     .arg(StallMs / 1000));
+        }
         if (finishing.hasExpired(FinishMs))
             return failed(error, QStringLiteral("ffmpeg did not finish"));
     }
-    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+    // A Ctrl+C at a terminal reaches ffmpeg as well: its end is then the
+    // export's being called off, not a failure of its own.
+    if (keepGoing && !keepGoing())
+        return failed(error, QStringLiteral("cancelled"));
+    if (ffmpeg.exitStatus() != QProcess::NormalExit)
+        return failed(error,
+                      QStringLiteral("ffmpeg was ended by signal %1").arg(ffmpeg.exitCode()));
+    if (ffmpeg.exitCode() != 0)
         return failed(error, QStringLiteral("ffmpeg failed (exit %1)").arg(ffmpeg.exitCode()));
     if (!isMp4File(target))
         return failed(error, QStringLiteral("ffmpeg ended without writing a video"));

@@ -11,7 +11,8 @@
 // repeated for every frame slot of the video until the next one, so frame n
 // shows the sign as it stood at n / fps seconds. Only the frame on show is
 // kept, and no more than a few frames wait in the pipe. An ffmpeg that takes
-// no frame for StallMs is given up; one that ends well but leaves no MP4
+// no frame for StallMs, or that writes nothing for as long once it has
+// every frame, is given up; one that ends well but leaves no MP4
 // behind has failed.
 class Mp4Writer
 {

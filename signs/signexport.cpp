@@ -192,6 +192,9 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
         // the temporary goes beside the file it points to, and the link
         // stays.
         const QFileInfo target(linkTarget(path));
+        // Found before a whole video is made for nothing.
+        if (target.isDir())
+            return QStringLiteral("it is a folder");
         QTemporaryFile temporary(
             target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
         if (!temporary.open())
@@ -211,6 +214,9 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
                                return video.add(image, atMs, &why);
                            }) &&
                   video.finish(lengthMs, &why);
+        // Called off at the last moment: the file never takes its name.
+        if (ok && !told(1))
+            ok = false;
         if (!ok)
             return cancelled ? exportCancelled() : why;
         if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
@@ -249,6 +255,8 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
              playInto(board, picture, options, scale, lengthMs, told, 0.5, 1, into(writing)) &&
              writing.finish(lengthMs) && gif.finish(&why);
     }
+    if (ok && !told(1))
+        ok = false;
     if (!ok) {
         file.cancelWriting();
         return cancelled ? exportCancelled() : why;

@@ -30,7 +30,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+
 #include <numeric>
+#include <unistd.h>
 
 namespace {
 
@@ -350,6 +352,8 @@ private Q_SLOTS:
             << "red";
         QTest::newRow("stops taking frames") << "exec sleep 600\n"
                                              << "stopped taking frames";
+        QTest::newRow("takes every frame, then never ends") << "cat >/dev/null\nexec sleep 600\n"
+                                                            << "stopped before the video was whole";
     }
     void misbehavingFfmpeg()
     {
@@ -376,21 +380,27 @@ private Q_SLOTS:
     }
 
     // SIGINT (Ctrl+C) or SIGTERM part way through an export: the program
-    // ends with 128 + the signal and one line, no file and no temporary
-    // stays, and no ffmpeg goes on running.
+    // says so in one line and ends by the signal, no file and no temporary
+    // stays, and no ffmpeg goes on running. A Ctrl+C at a terminal reaches
+    // the whole process group, ffmpeg as well: that is a signal too, not a
+    // failure of ffmpeg's.
     void signalLeavesNoFile_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("signal");
-        QTest::newRow("gif, SIGINT") << "a.gif" << SIGINT;
-        QTest::newRow("webp, SIGTERM") << "a.webp" << SIGTERM;
-        QTest::newRow("mp4, SIGINT") << "a.mp4" << SIGINT;
-        QTest::newRow("mp4, SIGTERM") << "a.mp4" << SIGTERM;
+        QTest::addColumn<bool>("group"); // to the whole process group, as at a terminal
+        QTest::newRow("gif, SIGINT") << "a.gif" << SIGINT << false;
+        QTest::newRow("webp, SIGTERM") << "a.webp" << SIGTERM << false;
+        QTest::newRow("mp4, SIGINT") << "a.mp4" << SIGINT << false;
+        QTest::newRow("mp4, SIGTERM") << "a.mp4" << SIGTERM << false;
+        QTest::newRow("mp4, Ctrl+C at a terminal") << "a.mp4" << SIGINT << true;
+        QTest::newRow("gif, Ctrl+C at a terminal") << "a.gif" << SIGINT << true;
     }
     void signalLeavesNoFile()
     {
         QFETCH(QString, name);
         QFETCH(int, signal);
+        QFETCH(bool, group);
         QTemporaryDir dir;
         const QString out = dir.filePath("out"), fake = dir.filePath("fake");
         const QString marker = dir.filePath("ffmpeg.pid");
@@ -402,9 +412,11 @@ private Q_SLOTS:
         const bool video = name.endsWith(".mp4");
         QProcess program;
         // Caught whether or not the test itself runs with them ignored.
+        // A process group of its own, so a signal to the group spares the test.
         program.setChildProcessModifier([] {
             std::signal(SIGINT, SIG_DFL);
             std::signal(SIGTERM, SIG_DFL);
+            setpgid(0, 0);
         });
         startProgram(program, dir.filePath("config"),
                      render("12", out + '/' + name, {"--seconds", "600", "--scale", "8"}), path);
@@ -415,13 +427,15 @@ private Q_SLOTS:
         else
             QTRY_VERIFY_WITH_TIMEOUT(holdsFileIn(program.processId(), out), 30000);
         QCOMPARE(program.state(), QProcess::Running);
-        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        const pid_t pid = pid_t(program.processId());
+        QCOMPARE(::kill(group ? -pid : pid, signal), 0);
         QVERIFY(program.waitForFinished(30000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 128 + signal);
+        // Ended by the signal, as a shell running exports in a loop needs.
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(program.exitCode(), signal);
         const QStringList lines =
             QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.size() == 1, qPrintable(lines.join(u'|')));
         QVERIFY2(lines.first().startsWith("lumivane: "), qPrintable(lines.first()));
         QVERIFY2(filesIn(out).isEmpty(), qPrintable(filesIn(out).join(' ')));
         if (video) {
