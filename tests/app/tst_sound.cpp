@@ -263,8 +263,9 @@ private Q_SLOTS:
         QVERIFY(heard.clicks.isEmpty());
     }
 
-    // With no audio device (as here), the real player is made and played
-    // without a crash.
+    // With no audio device and no sound server (as here), the sound module
+    // loads and its player takes sounds without a crash; it stays silent, as
+    // the server check finds no server to play through.
     void playerWithoutDevice()
     {
         const std::unique_ptr<SoundOut> player = loadSoundModule(LUMIVANE_BUILD_DIR);
