@@ -5,8 +5,8 @@
 #include "data/signpicture.h"
 #include "signs/boardtimer.h"
 #include "signs/signboard.h"
+#include "signs/signdrawing.h"
 #include "signs/signexport.h"
-#include "signs/signlook.h"
 #include "widgets/settings.h"
 
 #include <QDir>
@@ -59,14 +59,13 @@ bool ScreenSaver::start()
     }
     routes = std::move(read.routes);
     signs = std::make_unique<SignBoard>(boardOptions(userSettings));
-    painter = makeSignPainter(userSettings.look());
-    signs->setTracksDots(painter->needsDotTimes());
-    connect(signs.get(), &SignBoard::changed, this, &ScreenSaver::signChanged);
-    // An animating look draws its frames as the time passes.
-    connect(signs.get(), &SignBoard::timePassed, this, [this] {
-        for (SignId sign : shownSigns())
-            signChanged(sign, painter->movingArea(*signs, sign));
-    });
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
+        auto *drawing = new SignDrawing(*signs, sign, userSettings.look(), this);
+        drawing->inView = [this, sign] { return shownSigns().contains(sign); };
+        connect(drawing, &SignDrawing::needsDrawing, this,
+                [this, sign](const QRegion &area) { signChanged(sign, area); });
+        drawings[size_t(sign)] = drawing;
+    }
     clock = new BoardTimer(*signs, this);
 
     for (qsizetype i = 0; i < routes.size(); ++i) {
@@ -132,21 +131,14 @@ QRectF ScreenSaver::placeOf(SignId sign) const
 // a wipe or a sweep bar moves a few pixels a frame.
 void ScreenSaver::signChanged(SignId sign, const QRegion &area)
 {
-    if (!shownSigns().contains(sign))
-        return;
     if (area.isEmpty())
         return;
-    const qint64 until = painter->framesUntil(*signs, sign);
-    if (until > signs->now())
-        signs->keepAwakeUntil(until);
     const QRectF place = placeOf(sign);
     const double scale = place.width() / SignBoard::signSize(sign).width();
-    const int reach = painter->reach();
     QRegion changed;
     for (const QRect &r : area) {
-        const QRect grown = r.adjusted(-reach, -reach, reach, reach);
-        const QRectF scaled(place.topLeft() + QPointF(grown.topLeft()) * scale,
-                            QSizeF(grown.size()) * scale);
+        const QRectF scaled(place.topLeft() + QPointF(r.topLeft()) * scale,
+                            QSizeF(r.size()) * scale);
         changed += scaled.toAlignedRect().adjusted(-1, -1, 1, 1);
     }
     update(changed);
@@ -186,7 +178,7 @@ void ScreenSaver::paintEvent(QPaintEvent *event)
         p.translate(place.topLeft());
         p.scale(scale, scale);
         p.setClipRect(source);
-        painter->paint(p, signs->scene(sign), source);
+        drawings[size_t(sign)]->paint(p, source);
         p.restore();
     }
 }

@@ -15,7 +15,7 @@ class BoardTimer;
 class QWindow;
 class Settings;
 class SignBoard;
-class SignPainter;
+class SignDrawing;
 
 // The screen-saver display: the signs full screen, the front sign across the
 // screen's width and the side sign (with the rear sign beside it, when the
@@ -70,7 +70,7 @@ private:
     QString programDir;
     RouteTable routes;
     std::unique_ptr<SignBoard> signs;
-    std::unique_ptr<SignPainter> painter;
+    std::array<SignDrawing *, 3> drawings{}; // each sign as the look draws it
     BoardTimer *clock = nullptr;
     QString loadError; // shown in place of the signs when there is nothing to show
     QStringList cycle;

@@ -1,7 +1,6 @@
 #include "signs/flipdotlook.h"
 
 #include "signs/signboard.h"
-#include "signs/signcolours.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -77,19 +76,6 @@ void drawDisc(QPainter &painter, QPointF at, const QImage &disc, bool dim, qreal
     painter.restore();
 }
 
-// The sign is unlit while its texts are drawn in the unlit colour.
-bool unlit(const SignScene &scene)
-{
-    for (const SceneLayer &layer : scene.layers) {
-        for (const BoardPart *part : layer.parts) {
-            if (part->kind() == BoardPart::Kind::Text &&
-                static_cast<const SignText *>(part)->colour() == QColor(signcolours::Unlit).rgba())
-                return true;
-        }
-    }
-    return false;
-}
-
 // A number from 0 to 1 fixed by a disc's place.
 double jitter(QPoint cell, SignId sign, int salt)
 {
@@ -119,7 +105,8 @@ double FlipDotPainter::turned(QPoint cell, SignId sign, qint64 changedAt, qint64
     return qBound(0.0, (now - start) / length, 1.0);
 }
 
-// The cells of the discs that may still be turning, as one rectangle: they
+// The cells of the discs that may still be turning, or ended their turn
+// since the last frame, as one rectangle: they
 // lie in a band behind the wipe's edge, and joining them cell by cell as a
 // region cost more than drawing the few settled discs between them again.
 QRect FlipDotPainter::movingArea(const SignBoard &board, SignId sign) const
@@ -127,14 +114,15 @@ QRect FlipDotPainter::movingArea(const SignBoard &board, SignId sign) const
     const SignScene scene = board.scene(sign);
     const QPoint origin = scene.module.topLeft() + dotOrigin(scene);
     QRect area;
-    for (const DotChange &change : board.dotsChangedSince(sign, board.now() - MaxTurnMs))
+    const qint64 since = board.now() - MaxTurnMs - FrameSlackMs;
+    for (const DotChange &change : board.dotFrame(sign).changesSince(since))
         area |= QRect(origin + change.cell * Cell, QSize(Cell, Cell));
     return area;
 }
 
 qint64 FlipDotPainter::framesUntil(const SignBoard &board, SignId sign) const
 {
-    const qint64 last = board.lastDotChange(sign);
+    const qint64 last = board.dotFrame(sign).lastChange;
     return last < 0 ? -1 : last + MaxTurnMs;
 }
 
@@ -187,7 +175,7 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const QRect &ce
         kept.scale = scale;
         kept.dim = dim;
     }
-    const std::span<const QRgb> lit = scene.board->dotColours(scene.sign);
+    const std::vector<QRgb> &lit = scene.board->dotFrame(scene.sign).shownDots;
     if (lit.size() != kept.faces.size())
         return;
     const QPoint origin = dotOrigin(scene); // in the module
@@ -218,7 +206,11 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     const QRect module = scene.module & area;
     if (module.isEmpty())
         return;
-    const bool dim = unlit(scene);
+    const SignBoard *board = scene.board;
+    if (!board)
+        return;
+    const DotFrame &frame = board->dotFrame(scene.sign);
+    const bool dim = !frame.power;
     painter.save();
     painter.setClipRect(module);
     const qreal scale = qMax<qreal>(0.25, painter.deviceTransform().m11());
@@ -227,22 +219,6 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     const QRect cells = QRect(QPoint(local.left() / Cell, local.top() / Cell),
                               QPoint(local.right() / Cell, local.bottom() / Cell)) &
                         QRect(QPoint(0, 0), dotGrid(scene));
-    const SignBoard *board = scene.board;
-    if (!board || !board->tracksDots()) {
-        // No change times: every disc settled, as the field lights it now.
-        painter.fillRect(module, plateColour(dim));
-        const QList<QColor> lit = field.litCells(scene, cells);
-        for (int j = cells.top(); j <= cells.bottom(); ++j) {
-            for (int i = cells.left(); i <= cells.right(); ++i) {
-                const QColor &colour = lit[(j - cells.top()) * cells.width() + (i - cells.left())];
-                const bool yellow = colour.isValid() && yellowFor(colour.rgba());
-                drawDisc(painter, origin + QPoint(i, j) * Cell, disc(yellow, Widths, dim, scale),
-                         dim, scale);
-            }
-        }
-        painter.restore();
-        return;
-    }
     Settled &kept = settled[size_t(scene.sign)];
     mend(kept, scene, cells, dim, scale);
     // The discs still turning in the area, each at its width and face.
@@ -253,18 +229,16 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     };
     std::vector<Turning> turning;
     const qint64 now = board->now();
-    const std::span<const QRgb> lit = board->dotColours(scene.sign);
-    const int columns = dotGrid(scene).width();
     // Changes come oldest first: a disc that changed twice is drawn last
     // for its latest change.
-    for (const DotChange &change : board->dotsChangedSince(scene.sign, now - MaxTurnMs)) {
+    for (const DotChange &change : frame.changesSince(now - MaxTurnMs)) {
         const QPoint cell = change.cell;
         if (!cells.contains(cell))
             continue;
         const double turn = turned(cell, scene.sign, change.at, now);
         if (turn >= 1)
             continue;
-        const bool yellow = yellowFor(lit[size_t(cell.y() * columns + cell.x())]);
+        const bool yellow = yellowFor(frame.shown(cell));
         // The old face until half way, then the new one.
         const bool face = turn < 0.5 ? !yellow : yellow;
         const int width = qRound(std::abs(std::cos(turn * M_PI)) * Widths);

@@ -10,7 +10,8 @@
 
 // The flip-dot look: every dot a disc, matte black on one side and
 // fluorescent yellow on the other, on a darker backplate. A disc shows
-// yellow where the dot field is lit (a logo's white letters stay black).
+// yellow where the board's dot frame shows a dot lit (a logo's white letters
+// stay black).
 // Lit by daylight, it has no glow, only a slight shading; with the power off
 // the lighting goes and the sign darkens a little, but no disc turns. A disc whose dot changed
 // turns over from the time the board stamped: foreshortened as it turns (its width follows |cos| of
@@ -21,18 +22,17 @@ class FlipDotPainter : public SignPainter
 public:
     static constexpr int TurnMs = 65;   // one disc turning over
     static constexpr int JitterMs = 10; // at most this much later
-    static constexpr int MaxTurnMs = TurnMs + TurnMs / 10 + JitterMs;
+    // The longest a disc takes: its jitter, and its turn a tenth slower.
+    static constexpr int MaxTurnMs = TurnMs + (TurnMs + 9) / 10 + JitterMs;
+    // A frame may come this late (a busy host's timer), so a disc that
+    // ended its turn between two frames is still drawn at rest once.
+    static constexpr int FrameSlackMs = 100;
 
     void paint(QPainter &painter, const SignScene &scene, const QRect &area) override;
     // A change inside a dot's cell turns the whole disc.
     int reach() const override { return DotField::Cell; }
-    void forget() override
-    {
-        field.forget();
-        settled = {};
-    }
+    void forget() override { settled = {}; }
     qint64 framesUntil(const SignBoard &board, SignId sign) const override;
-    bool needsDotTimes() const override { return true; }
     QRect movingArea(const SignBoard &board, SignId sign) const override;
 
     // How far a disc has turned at a time (0: not yet, 1: done), from when
@@ -55,7 +55,6 @@ private:
     };
     void mend(Settled &settled, const SignScene &scene, const QRect &cells, bool dim, qreal scale);
 
-    DotField field; // when the board keeps no dot times (no change times)
     QHash<quint64, QImage> discs;
     std::array<Settled, 3> settled; // each sign its own
 };

@@ -1,5 +1,8 @@
 #include "signs/ledlook.h"
 
+#include "signs/dotfield.h"
+#include "signs/signboard.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -68,8 +71,8 @@ void LedPainter::paint(QPainter &painter, const SignScene &scene, const QRect &a
     const QRect cells = QRect(QPoint(local.left() / Cell - 1, local.top() / Cell - 1),
                               QPoint(local.right() / Cell + 1, local.bottom() / Cell + 1)) &
                         QRect(QPoint(0, 0), dotGrid(scene));
-    if (!cells.isEmpty()) {
-        const QList<QColor> lit = field.litCells(scene, cells);
+    if (!cells.isEmpty() && scene.board) {
+        const DotFrame &frame = scene.board->dotFrame(scene.sign);
         const QPixmap &unlit = sprite(UnlitDot.rgb(), scale);
         const qreal margin = (unlit.width() / scale - Cell) / 2;
         const auto place = [&](int i, int j) {
@@ -81,9 +84,9 @@ void LedPainter::paint(QPainter &painter, const SignScene &scene, const QRect &a
         }
         for (int j = cells.top(); j <= cells.bottom(); ++j) {
             for (int i = cells.left(); i <= cells.right(); ++i) {
-                const QColor &colour = lit[(j - cells.top()) * cells.width() + (i - cells.left())];
-                if (colour.isValid())
-                    painter.drawPixmap(place(i, j), sprite(colour.rgb(), scale));
+                const QRgb colour = frame.content(QPoint(i, j));
+                if (colour != 0)
+                    painter.drawPixmap(place(i, j), sprite(colour, scale));
             }
         }
     }

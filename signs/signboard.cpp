@@ -75,8 +75,10 @@ SignBoard::SignBoard(const BoardOptions &options, QObject *parent)
     applyDesign();
     speed = options.speed;
     setUp();
-    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear})
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
         reported[size_t(sign)] = partStates(scene(sign));
+        updateDots(sign, {}, true);
+    }
 }
 
 SignBoard::~SignBoard() = default;
@@ -236,6 +238,37 @@ void SignBoard::restart()
     publish();
 }
 
+void SignBoard::takeStateOf(const SignBoard &other)
+{
+    imgMTROn = other.imgMTROn;
+    imgKCROn = other.imgKCROn;
+    imgMTROff = other.imgMTROff;
+    imgKCROff = other.imgKCROff;
+    frontParts = other.frontParts;
+    sideParts = other.sideParts;
+    rearParts = other.rearParts;
+    speed = other.speed;
+    LoadState = other.LoadState;
+    MovePhase = other.MovePhase;
+    StartupDone = other.StartupDone;
+    rearOn = other.rearOn;
+    ++generation;
+    ++pictures;
+    pages = other.pages;
+    clockNow = other.clockNow;
+    awakeUntil = other.awakeUntil;
+    reported = other.reported;
+    building = other.building;
+    lit = other.lit;
+    dots = other.dots;
+    tmrLoad.takeTimes(other.tmrLoad);
+    tmrMove.takeTimes(other.tmrMove);
+    tmrSlash.takeTimes(other.tmrSlash);
+    // The parts' states point at the parts they were taken of.
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear})
+        reported[size_t(sign)] = partStates(scene(sign));
+}
+
 void SignBoard::setRouteNumber(const QString &text)
 {
     FrontSign &f = frontParts;
@@ -280,16 +313,17 @@ void SignBoard::fitRouteNumber(SignText &label)
     }
 }
 
-void SignBoard::setLit(bool lit)
+void SignBoard::setLit(bool on)
 {
+    lit = on;
     FrontSign &f = frontParts;
     for (SignText *label :
          {&f.lblText1, &f.lblText2, &f.lblText3, &f.lblText4, &f.lblText5, &f.lblText6})
-        label->setColour(QColor(lit ? signcolours::Lit : signcolours::Unlit).rgba());
-    f.imgMTR1.setPixmap(lit ? imgMTROn : imgMTROff);
-    f.imgMTR2.setPixmap(lit ? imgMTROn : imgMTROff);
-    f.imgKCR1.setPixmap(lit ? imgKCROn : imgKCROff);
-    f.imgKCR2.setPixmap(lit ? imgKCROn : imgKCROff);
+        label->setColour(QColor(on ? signcolours::Lit : signcolours::Unlit).rgba());
+    f.imgMTR1.setPixmap(on ? imgMTROn : imgMTROff);
+    f.imgMTR2.setPixmap(on ? imgMTROn : imgMTROff);
+    f.imgKCR1.setPixmap(on ? imgKCROn : imgKCROff);
+    f.imgKCR2.setPixmap(on ? imgKCROn : imgKCROff);
 }
 
 void SignBoard::setPower(bool on)
@@ -480,18 +514,20 @@ void SignBoard::yieldEvents()
 void SignBoard::publish()
 {
     // Dots are stamped with the time they change: a live host's time first.
-    if (trackDots && !advancing)
+    if (!advancing)
         Q_EMIT timeNeeded();
     for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
         QList<PartState> now = partStates(scene(sign));
         QList<PartState> &was = reported[size_t(sign)];
-        const QRegion area = changedArea(was, now, 0) & QRect(QPoint(0, 0), signSize(sign));
+        QRegion area = changedArea(was, now, 0) & QRect(QPoint(0, 0), signSize(sign));
         was = std::move(now);
-        if (area.isEmpty())
-            continue;
-        if (trackDots)
-            stampDots(sign, area);
-        Q_EMIT changed(sign, area);
+        // The lighting changes the whole sign's look, its unlit dots too.
+        const bool relit = dots[size_t(sign)].frame.power != powered(sign);
+        if (relit)
+            area = QRect(QPoint(0, 0), signSize(sign));
+        updateDots(sign, area, relit);
+        if (!area.isEmpty())
+            Q_EMIT changed(sign, area);
     }
 }
 
@@ -503,78 +539,14 @@ void SignBoard::keepAwakeUntil(qint64 at)
     Q_EMIT clocksChanged();
 }
 
-void SignBoard::setTracksDots(bool on)
-{
-    if (on == trackDots)
-        return;
-    trackDots = on;
-    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
-        DotTimes &times = dots[size_t(sign)];
-        times = DotTimes{};
-        if (!on)
-            continue;
-        const SignScene now = scene(sign);
-        const QSize grid = dotGrid(now);
-        times.grid = grid;
-        const QList<QColor> lit = times.field.litCells(now, QRect(QPoint(0, 0), grid));
-        for (const QColor &colour : lit)
-            times.lit.push_back(colour.isValid() ? colour.rgba() : 0);
-        times.changedAt.assign(times.lit.size(), -1);
-    }
-}
-
-bool SignBoard::dotLit(SignId sign, QPoint cell) const
-{
-    return dotColour(sign, cell) != 0;
-}
-
-QRgb SignBoard::dotColour(SignId sign, QPoint cell) const
-{
-    const DotTimes &times = dots[size_t(sign)];
-    const QSize grid = times.grid;
-    if (!trackDots || !QRect(QPoint(0, 0), grid).contains(cell))
-        return 0;
-    return times.lit[size_t(cell.y() * grid.width() + cell.x())];
-}
-
-std::span<const QRgb> SignBoard::dotColours(SignId sign) const
-{
-    if (!trackDots)
-        return {};
-    return dots[size_t(sign)].lit;
-}
-
-std::span<const DotChange> SignBoard::dotsChangedSince(SignId sign, qint64 since) const
-{
-    if (!trackDots)
-        return {};
-    const std::vector<DotChange> &recent = dots[size_t(sign)].recent;
-    const auto from = std::lower_bound(recent.begin(), recent.end(), since,
-                                       [](const DotChange &c, qint64 t) { return c.at < t; });
-    return {from, recent.end()};
-}
-
-qint64 SignBoard::lastDotChange(SignId sign) const
-{
-    return trackDots ? dots[size_t(sign)].lastChange : -1;
-}
-
-qint64 SignBoard::dotChangedAt(SignId sign, QPoint cell) const
-{
-    const DotTimes &times = dots[size_t(sign)];
-    const QSize grid = times.grid;
-    if (!trackDots || !QRect(QPoint(0, 0), grid).contains(cell))
-        return -1;
-    return times.changedAt[size_t(cell.y() * grid.width() + cell.x())];
-}
-
 // The cells whose dots keep what they showed: all of them while a new
-// picture is built, and those the running wipe has not reached yet. The wipe
+// picture is built or the power is off (no disc turns then, on any sign), and
+// those the running wipe has not reached yet. The wipe
 // then changes each column's dots as its edge passes them.
 QRect SignBoard::frozenCells(SignId sign, const SignScene &scene) const
 {
     const QRect all(QPoint(0, 0), dotGrid(scene));
-    if (building)
+    if (building || !lit)
         return all;
     if (!tmrMove.isActive())
         return {};
@@ -585,53 +557,96 @@ QRect SignBoard::frozenCells(SignId sign, const SignScene &scene) const
     return QRect(QPoint(edge, 0), all.bottomRight()) & all;
 }
 
-// The cells under the changed area measured again; those that now light
-// otherwise are stamped with the time.
-void SignBoard::stampDots(SignId sign, const QRegion &area)
+std::span<const DotChange> DotFrame::changesSince(qint64 since) const
 {
-    DotTimes &times = dots[size_t(sign)];
+    const auto from = std::lower_bound(recent.begin(), recent.end(), since,
+                                       [](const DotChange &c, qint64 t) { return c.at < t; });
+    return {from, recent.end()};
+}
+
+// The content's dots measured again under the changed area (with a dot's
+// margin), and the shown dots taken from them wherever they no longer keep
+// their state: those changed, and those the wipe's edge has passed since.
+void SignBoard::updateDots(SignId sign, const QRegion &area, bool whole)
+{
+    SignDots &signDots = dots[size_t(sign)];
+    DotFrame &frame = signDots.frame;
     const SignScene now = scene(sign);
     const QSize grid = dotGrid(now);
-    const QPoint origin = now.module.topLeft() + dotOrigin(now);
-    const QRect local = area.boundingRect().translated(-origin);
-    QRect cells =
-        QRect(QPoint(local.left() / DotField::Cell - 1, local.top() / DotField::Cell - 1),
-              QPoint(local.right() / DotField::Cell + 1, local.bottom() / DotField::Cell + 1)) &
-        QRect(QPoint(0, 0), grid);
-    if (cells.isEmpty())
-        return;
-    // Nothing is measured where the dots keep what they showed.
-    const QRect frozen = frozenCells(sign, now);
-    if (!frozen.isEmpty() && frozen.left() <= cells.left())
-        return;
-    if (!frozen.isEmpty())
-        cells.setRight(qMin(cells.right(), frozen.left() - 1));
-    const QList<QColor> lit = times.field.litCells(now, cells);
-    int columns = 0;
-    for (int i = cells.left(); i <= cells.right(); ++i) {
-        bool turned = false;
+    const QRect all(QPoint(0, 0), grid);
+    if (frame.grid != grid) {
+        frame.grid = grid;
+        const size_t count = size_t(grid.width() * grid.height());
+        frame.contentDots.assign(count, 0);
+        frame.shownDots.assign(count, 0);
+        frame.shownSince.assign(count, -1);
+        frame.recent.clear();
+        signDots.frozen = {};
+        whole = true;
+    }
+    frame.power = powered(sign);
+    QRect cells = all;
+    if (!whole) {
+        const QPoint origin = now.module.topLeft() + dotOrigin(now);
+        const QRect local = area.boundingRect().translated(-origin);
+        cells =
+            area.isEmpty()
+                ? QRect()
+                : QRect(QPoint(local.left() / DotField::Cell - 1, local.top() / DotField::Cell - 1),
+                        QPoint(local.right() / DotField::Cell + 1,
+                               local.bottom() / DotField::Cell + 1)) &
+                      all;
+    }
+    QRect touched;
+    if (!cells.isEmpty()) {
+        const QList<QColor> measured = signDots.field.litCells(now, cells);
         for (int j = cells.top(); j <= cells.bottom(); ++j) {
-            if (frozen.contains(i, j))
-                continue;
-            const QColor &colour = lit[(j - cells.top()) * cells.width() + (i - cells.left())];
-            const QRgb value = colour.isValid() ? colour.rgba() : 0;
-            const size_t k = size_t(j * grid.width() + i);
-            // A dot changes when it lights or goes dark; a new colour alone
-            // (the power key's lighting) is not a change of the dot.
-            if ((times.lit[k] != 0) != (value != 0)) {
-                times.changedAt[k] = clockNow;
-                times.lastChange = clockNow;
-                times.recent.push_back({QPoint(i, j), clockNow});
-                turned = true;
+            for (int i = cells.left(); i <= cells.right(); ++i) {
+                const QColor &colour =
+                    measured[(j - cells.top()) * cells.width() + (i - cells.left())];
+                const QRgb value = colour.isValid() ? colour.rgba() : 0;
+                QRgb &dot = frame.contentDots[frame.index(QPoint(i, j))];
+                if (dot != value) {
+                    dot = value;
+                    touched |= QRect(i, j, 1, 1);
+                }
             }
-            times.lit[k] = value;
         }
-        columns += turned ? 1 : 0;
+    }
+    const QRect frozen = frozenCells(sign, now);
+    const QRegion released = (QRegion(cells) + signDots.frozen) - frozen;
+    signDots.frozen = frozen;
+    std::vector<int> turnedColumns;
+    for (const QRect &r : released) {
+        for (int j = r.top(); j <= r.bottom(); ++j) {
+            for (int i = r.left(); i <= r.right(); ++i) {
+                const size_t k = frame.index(QPoint(i, j));
+                const QRgb value = frame.contentDots[k];
+                if (frame.shownDots[k] == value)
+                    continue;
+                // A dot changes when it lights or goes dark; a new colour
+                // alone (the power key's lighting) is not a change of it.
+                if ((frame.shownDots[k] != 0) != (value != 0)) {
+                    frame.shownSince[k] = clockNow;
+                    frame.lastChange = clockNow;
+                    frame.recent.push_back({QPoint(i, j), clockNow});
+                    turnedColumns.push_back(i);
+                }
+                frame.shownDots[k] = value;
+                touched |= QRect(i, j, 1, 1);
+            }
+        }
     }
     // Only the last second's changes are asked for.
-    const auto old = std::find_if(times.recent.begin(), times.recent.end(),
+    const auto old = std::find_if(frame.recent.begin(), frame.recent.end(),
                                   [this](const DotChange &c) { return c.at >= clockNow - 1000; });
-    times.recent.erase(times.recent.begin(), old);
-    if (columns > 0)
-        Q_EMIT dotsTurned(sign, columns);
+    frame.recent.erase(frame.recent.begin(), old);
+    if (whole)
+        touched = all;
+    if (!touched.isEmpty())
+        Q_EMIT dotsChanged(sign, touched);
+    std::sort(turnedColumns.begin(), turnedColumns.end());
+    const auto columns = std::unique(turnedColumns.begin(), turnedColumns.end());
+    if (columns != turnedColumns.begin())
+        Q_EMIT dotsTurned(sign, int(columns - turnedColumns.begin()));
 }

@@ -2,6 +2,7 @@
 
 #include "signs/boardparts.h"
 #include "signs/dotfield.h"
+#include "signs/dotframe.h"
 #include "signs/partstate.h"
 #include "signs/signclock.h"
 #include "signs/signscene.h"
@@ -63,13 +64,6 @@ struct BoardOptions
     qint16 speed = 300;
     QString sideFace = QStringLiteral("Arial");
     bool rearShown = false;
-};
-
-// A dot that lit or went dark, and when, in the board's time.
-struct DotChange
-{
-    QPoint cell;
-    qint64 at = 0;
 };
 
 // Every sign of the bus as a value over time: what each shows, and the
@@ -142,12 +136,16 @@ public:
     // The route number on layer 2; every change fits both layers' route
     // numbers to its length.
     void setRouteNumber(const QString &text);
+    // Takes another board's whole state as it stands (its parts, clocks,
+    // time and dots), telling no one: a board that starts where another
+    // stands, without running its start-up sweep again.
+    void takeStateOf(const SignBoard &other);
     // Starts the signs afresh, as when their windows are opened: design
     // look, no pages, the start-up sweep from its beginning.
     void restart();
 
     // Lit (yellow text, bright logos) or unlit (dark text, dim logos).
-    void setLit(bool lit);
+    void setLit(bool on);
     // Power off halts the wipe and the page change where they are; power on
     // lets them go on. Either way the front's lighting follows.
     void setPower(bool on);
@@ -158,23 +156,9 @@ public:
     void setRearShown(bool shown);
     bool rearShown() const { return rearOn; }
 
-    // Every dot's last change, in the board's time, kept while asked for
-    // (a look that animates its dots needs it; the still looks do not, and
-    // it costs nothing then). -1: unchanged since it was first asked for.
-    void setTracksDots(bool on);
-    bool tracksDots() const { return trackDots; }
-    qint64 dotChangedAt(SignId sign, QPoint cell) const;
-    // Whether the dot is lit now (while tracked), and the latest change of
-    // any of the sign's dots (-1: none).
-    bool dotLit(SignId sign, QPoint cell) const;
-    // The dots' changes at or after a time (within the last second),
-    // oldest first.
-    std::span<const DotChange> dotsChangedSince(SignId sign, qint64 since) const;
-    QRgb dotColour(SignId sign, QPoint cell) const; // 0: unlit
-    // Every dot's colour, row by row over the sign's dot grid (empty while
-    // not tracked): for a look that walks many cells a frame.
-    std::span<const QRgb> dotColours(SignId sign) const;
-    qint64 lastDotChange(SignId sign) const;
+    // Each sign's dots as they stand after the last change: worked out
+    // once per change, whatever draws them or whether anything does.
+    const DotFrame &dotFrame(SignId sign) const { return dots[size_t(sign)].frame; }
 
     // The start-up sweep runs; or the sweep or a wipe.
     bool isSweeping() const { return tmrLoad.isActive(); }
@@ -211,8 +195,10 @@ Q_SIGNALS:
     void timeNeeded();
     // The time moved on while a look asked for frames.
     void timePassed();
-    // Dots changed in this many columns of a sign at once (while the dots'
-    // times are kept): a flip-dot sign's discs start to turn there.
+    // A sign's dot frame changed within these cells.
+    void dotsChanged(SignId sign, const QRect &cells);
+    // Shown dots changed in this many columns of a sign at once: a flip-dot
+    // sign's discs start to turn there.
     void dotsTurned(SignId sign, int columns);
 
 private:
@@ -245,23 +231,24 @@ private:
     qint64 clockNow = 0;
     qint64 awakeUntil = 0;
     std::array<QList<PartState>, 3> reported; // each sign as last reported
-    // The dot fields, while tracked: each cell's colour (0: unlit) and the
-    // time it last changed.
-    struct DotTimes
+    // Each sign's dots: the field that measures its content, its frame, and
+    // the cells that kept their state at the last change.
+    struct SignDots
     {
         DotField field;
-        std::vector<QRgb> lit;
-        std::vector<qint64> changedAt;
-        QSize grid;
-        qint64 lastChange = -1;
-        // The latest changes, oldest first.
-        std::vector<DotChange> recent;
+        DotFrame frame;
+        QRect frozen;
     };
-    void stampDots(SignId sign, const QRegion &area);
-    bool trackDots = false;
+    // Works a sign's frame out again under a changed area (in its pixels),
+    // or whole.
+    void updateDots(SignId sign, const QRegion &area, bool whole);
     // A new picture is being built (from hiding the content to its wipe):
     // the dots keep what they showed, as a flip-dot sign keeps its discs.
     bool building = false;
+    bool lit = true; // the signs' lighting, as setLit() last set it
     QRect frozenCells(SignId sign, const SignScene &scene) const;
-    std::array<DotTimes, 3> dots;
+    // Whether a sign's lighting is on: the power key's lighting is the
+    // front's alone; the side and rear signs stay lit.
+    bool powered(SignId sign) const { return sign != SignId::Front || lit; }
+    std::array<SignDots, 3> dots;
 };

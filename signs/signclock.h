@@ -46,6 +46,14 @@ public:
     void ticked() { dueAt += period; }
     // A tick overdue is taken at the given time instead.
     void setDue(qint64 at) { dueAt = at; }
+    // Runs as another clock does: its interval, whether it runs, its due
+    // time; told nothing (a board taking another's state as a whole).
+    void takeTimes(const SignClock &other)
+    {
+        period = other.period;
+        active = other.active;
+        dueAt = other.dueAt;
+    }
 
 private:
     QString clockName;

@@ -82,20 +82,21 @@ QString badOptions(const ExportOptions &options, ExportFormat format)
     return {};
 }
 
-// Runs the animation on a stage of its own, its frames to frame(), telling
-// progress from first to last (0 to 1) of the whole.
-bool playInto(const BoardOptions &board, const SignPicture &picture, const ExportOptions &options,
+// Runs the animation on a stage of its own made afresh from the opening
+// stage, its frames to frame(), telling progress from first to last (0 to 1)
+// of the whole.
+bool playInto(const SignStage &opening, const SignPicture &picture, const ExportOptions &options,
               int scale, qint64 lengthMs, const ExportProgress &progress, double first, double last,
               const std::function<bool(const QImage &, qint64)> &frame)
 {
-    SignStage stage(shownFor(board, options), options.look);
-    return stage.play(picture, options.sign, scale, lengthMs,
-                      [&](const QImage &image, qint64 atMs) {
-                          if (!frame(image, atMs))
-                              return false;
-                          return !progress ||
-                                 progress(first + (last - first) * double(atMs) / lengthMs);
-                      }) &&
+    const std::unique_ptr<SignStage> stage = opening.afresh();
+    return stage->play(picture, options.sign, scale, lengthMs,
+                       [&](const QImage &image, qint64 atMs) {
+                           if (!frame(image, atMs))
+                               return false;
+                           return !progress ||
+                                  progress(first + (last - first) * double(atMs) / lengthMs);
+                       }) &&
            (!progress || progress(last));
 }
 
@@ -167,10 +168,12 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
         return file.commit() ? QString() : file.errorString();
     }
 
+    // The signs after their start-up sweep, run once: every pass starts
+    // from there.
+    const SignStage opening(shownFor(board, options), options.look);
     qint64 lengthMs = qint64(options.seconds) * 1000;
     if (lengthMs == 0) {
-        lengthMs =
-            SignStage(shownFor(board, options), options.look).cycleMs(picture, options.sign, scale);
+        lengthMs = opening.cycleMs(picture, options.sign, scale);
         if (lengthMs < 0)
             return QStringLiteral("the cycle is too long to export (more than %1 page changes); "
                                   "give a length with --seconds")
@@ -209,7 +212,7 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
         video.setKeepGoing([&] { return told(lastDone); });
         const int fps = options.fps ? options.fps : DefaultExportFps;
         bool ok = video.begin(temporary.fileName(), size, fps, &why) &&
-                  playInto(board, picture, options, scale, lengthMs, told, 0, 1,
+                  playInto(opening, picture, options, scale, lengthMs, told, 0, 1,
                            [&](const QImage &image, qint64 atMs) {
                                return video.add(image, atMs, &why);
                            }) &&
@@ -234,7 +237,7 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
         WebpWriter webp;
         ok = webp.begin(size, &why) &&
              playInto(
-                 board, picture, options, scale, lengthMs, told, 0, 1,
+                 opening, picture, options, scale, lengthMs, told, 0, 1,
                  [&](const QImage &image, qint64 atMs) { return webp.add(image, atMs, &why); }) &&
              webp.finish(lengthMs, file, &why);
     } else {
@@ -250,9 +253,9 @@ QString exportSign(const BoardOptions &board, const SignPicture &picture,
         const auto into = [](GifTiming &timing) {
             return [&timing](const QImage &image, qint64 atMs) { return timing.add(image, atMs); };
         };
-        ok = playInto(board, picture, options, scale, lengthMs, told, 0, 0.5, into(counting)) &&
+        ok = playInto(opening, picture, options, scale, lengthMs, told, 0, 0.5, into(counting)) &&
              counting.finish(lengthMs) && gif.begin(file, size, &why) &&
-             playInto(board, picture, options, scale, lengthMs, told, 0.5, 1, into(writing)) &&
+             playInto(opening, picture, options, scale, lengthMs, told, 0.5, 1, into(writing)) &&
              writing.finish(lengthMs) && gif.finish(&why);
     }
     if (ok && !told(1))

@@ -43,8 +43,6 @@ public:
         Q_UNUSED(sign);
         return {};
     }
-    // Whether it draws from the board's dot change times.
-    virtual bool needsDotTimes() const { return false; }
 };
 
 // The painter of a look; every look the settings know has one.

@@ -1,34 +1,70 @@
 #include "signs/signstage.h"
 
 #include "data/signpicture.h"
-#include "signs/partstate.h"
+#include "signs/signdrawing.h"
 
 #include <QPainter>
 
-SignStage::SignStage(const BoardOptions &options, SignLook look)
-    : options(options), look(look), signs(options), painter(makeSignPainter(look))
+#include <atomic>
+
+namespace {
+std::atomic<int> sweeps{0};
+} // namespace
+
+int SignStage::sweepsRun()
 {
+    return sweeps.load();
+}
+
+SignStage::SignStage(const BoardOptions &options, SignLook look)
+    : options(options), look(look), signs(options)
+{
+    ++sweeps;
     // The first sweep ends on its own after a fixed number of ticks.
     for (int tick = 0; tick < 100000 && !signs.startupDone(); ++tick)
         signs.advance(qMax<qint64>(0, signs.nextWake()));
-    signs.setTracksDots(painter->needsDotTimes());
+    auto kept = std::make_shared<SignBoard>(options);
+    kept->takeStateOf(signs);
+    opening = std::move(kept);
+    makeDrawings();
+}
+
+SignStage::SignStage(const BoardOptions &options, SignLook look,
+                     std::shared_ptr<const SignBoard> opening)
+    : options(options), look(look), signs(options), opening(std::move(opening))
+{
+    signs.takeStateOf(*this->opening);
+    makeDrawings();
+}
+
+SignStage::~SignStage() = default;
+
+std::unique_ptr<SignStage> SignStage::afresh() const
+{
+    return std::unique_ptr<SignStage>(new SignStage(options, look, opening));
+}
+
+void SignStage::makeDrawings()
+{
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
+        drawings[size_t(sign)] = std::make_unique<SignDrawing>(signs, sign, look);
+        QObject::connect(drawings[size_t(sign)].get(), &SignDrawing::needsDrawing,
+                         [this, sign](const QRegion &area) { pending[size_t(sign)] += area; });
+    }
 }
 
 void SignStage::setLook(SignLook newLook)
 {
     look = newLook;
-    painter = makeSignPainter(look);
-    signs.setTracksDots(painter->needsDotTimes());
+    for (auto &drawing : drawings)
+        drawing->setLook(look);
 }
 
 // An animating look's frames after the last change, for every sign.
 void SignStage::keepAwake()
 {
-    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
-        const qint64 until = painter->framesUntil(signs, sign);
-        if (until > signs.now())
-            signs.keepAwakeUntil(until);
-    }
+    for (auto &drawing : drawings)
+        drawing->keepAwake();
 }
 
 void SignStage::show(const SignPicture &picture)
@@ -71,7 +107,7 @@ QImage SignStage::grab(SignId sign, int scale)
     QImage image(SignBoard::signSize(sign) * scale, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     QPainter p(&image);
-    painter->paint(p, signs.scene(sign), QRect(QPoint(0, 0), SignBoard::signSize(sign)));
+    drawings[size_t(sign)]->paint(p, QRect(QPoint(0, 0), SignBoard::signSize(sign)));
     p.end();
     image.setDevicePixelRatio(1);
     return image;
@@ -89,20 +125,20 @@ qint64 SignStage::cycleMs(const SignPicture &picture, SignId sign, int scale) co
     const qint64 changes = picture.pageChangesPerCycle(MaxPageChanges);
     if (changes > MaxPageChanges)
         return -1;
-    SignStage stage(options, look);
-    stage.show(picture);
-    const qint64 start = stage.signs.now();
-    stage.finishWipe();
-    const QImage opening = stage.grab(sign, scale);
-    qint64 end = stage.nextChange();
+    const std::unique_ptr<SignStage> stage = afresh();
+    stage->show(picture);
+    const qint64 start = stage->signs.now();
+    stage->finishWipe();
+    const QImage first = stage->grab(sign, scale);
+    qint64 end = stage->nextChange();
     for (qint64 change = 1; change <= changes; ++change) {
-        const qint64 changeAt = stage.nextChange();
-        stage.signs.advance(qMax<qint64>(0, changeAt - stage.signs.now()));
-        stage.finishWipe();
-        end = stage.nextChange();
+        const qint64 changeAt = stage->nextChange();
+        stage->signs.advance(qMax<qint64>(0, changeAt - stage->signs.now()));
+        stage->finishWipe();
+        end = stage->nextChange();
         // The last change usually brings back the opening picture: the loop
         // back to the start shows it again.
-        if (change == changes && stage.grab(sign, scale) == opening)
+        if (change == changes && stage->grab(sign, scale) == first)
             end = changeAt;
     }
     return end - start;
@@ -112,34 +148,30 @@ bool SignStage::play(const SignPicture &picture, SignId sign, int scale, qint64 
                      const std::function<bool(const QImage &, qint64)> &frame, bool whole)
 {
     QImage last;
-    QList<PartState> lastStates;
     qint64 start = 0;
     bool going = true;
     const QRect all(QPoint(0, 0), SignBoard::signSize(sign));
-    // Each frame: the one before, with what changed since drawn again.
+    QRegion &changes = pending[size_t(sign)];
+    // Each frame: the one before, with what the sign asked to draw again
+    // since (its changes, and the discs still turning) drawn again.
     const auto record = [&] {
-        const SignScene scene = signs.scene(sign);
-        QList<PartState> states = partStates(scene);
         QImage image;
-        // Discs still turning change outside any part's area.
-        const bool animating = painter->framesUntil(signs, sign) >= signs.now();
         keepAwake();
-        if (whole || last.isNull() || animating) {
+        if (whole || last.isNull()) {
             image = grab(sign, scale);
         } else {
-            const QRect changed =
-                (changedArea(lastStates, states, painter->reach()) & all).boundingRect();
+            const QRect changed = (changes & all).boundingRect();
             if (changed.isEmpty())
                 return;
             image = last;
             image.setDevicePixelRatio(scale);
             QPainter p(&image);
             p.setClipRect(changed);
-            painter->paint(p, scene, changed);
+            drawings[size_t(sign)]->paint(p, changed);
             p.end();
             image.setDevicePixelRatio(1);
         }
-        lastStates = std::move(states);
+        changes = QRegion();
         if (!last.isNull() && last == image)
             return;
         last = image;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "signs/signboard.h"
-#include "signs/signlook.h"
 
 #include <QImage>
 #include <QList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
+class SignDrawing;
 struct SignPicture;
 enum class SignLook;
 
@@ -27,6 +28,10 @@ class SignStage
 public:
     // The signs after their first start-up sweep, in the given look.
     SignStage(const BoardOptions &options, SignLook look);
+    ~SignStage();
+    // A stage of its own where this one stood after its start-up sweep,
+    // without running the sweep again.
+    std::unique_ptr<SignStage> afresh() const;
 
     // The picture built on the signs as a confirmed destination is, its wipe
     // started.
@@ -66,10 +71,17 @@ public:
     SignBoard &board() { return signs; }
     void setLook(SignLook look);
 
+    // How many start-up sweeps stages have run in this process: one for
+    // each stage made from options, none for one made afresh.
+    static int sweepsRun();
+
     static constexpr int PageMs = SignBoard::PageMs;
     static constexpr qint64 MaxPageChanges = 1000;
 
 private:
+    // A stage that starts where the opening board stands.
+    SignStage(const BoardOptions &options, SignLook look, std::shared_ptr<const SignBoard> opening);
+    void makeDrawings();
     void keepAwake();
     // The next page change, in the board's time.
     qint64 nextChange() const;
@@ -77,5 +89,10 @@ private:
     BoardOptions options;
     SignLook look;
     SignBoard signs;
-    std::unique_ptr<SignPainter> painter;
+    // The signs as they stood after the first sweep, shared by the stages
+    // made afresh from this one.
+    std::shared_ptr<const SignBoard> opening;
+    std::array<std::unique_ptr<SignDrawing>, 3> drawings;
+    // What each sign asked to draw again since its last frame.
+    std::array<QRegion, 3> pending;
 };

@@ -1,14 +1,12 @@
 #include "signs/signview.h"
 
-#include "signs/signboard.h"
-#include "signs/signlook.h"
-#include "widgets/settings.h"
+#include "signs/signdrawing.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 SignView::SignView(SignBoard &board, SignId sign, SignLook look, QWidget *parent)
-    : QWidget(parent), signs(&board), shown(sign), currentLook(look), painter(makeSignPainter(look))
+    : QWidget(parent), signs(&board), drawing(new SignDrawing(board, sign, look, this))
 {
     setFixedSize(SignBoard::signSize(sign));
     // Every pixel is drawn by the look, black included.
@@ -16,51 +14,31 @@ SignView::SignView(SignBoard &board, SignId sign, SignLook look, QWidget *parent
     // A wipe grows a layer from its left edge: only the strip uncovered
     // needs drawing.
     setAttribute(Qt::WA_StaticContents);
-    connect(&board, &SignBoard::changed, this, &SignView::boardChanged);
-    if (painter->needsDotTimes())
-        board.setTracksDots(true);
-    // An animating look draws its frames as the board's time passes.
-    connect(&board, &SignBoard::timePassed, this, [this] {
-        if (isVisible())
-            update(painter->movingArea(*signs, shown));
-    });
+    drawing->inView = [this] { return isVisible(); };
+    connect(drawing, &SignDrawing::needsDrawing, this,
+            [this](const QRegion &area) { update(area); });
 }
 
 SignView::~SignView() = default;
 
 void SignView::setLook(SignLook look)
 {
-    if (look == currentLook)
-        return;
-    currentLook = look;
-    painter = makeSignPainter(look);
-    // The views of a board follow one look: the dots' times are kept while
-    // it needs them.
-    signs->setTracksDots(painter->needsDotTimes());
-    update();
+    drawing->setLook(look);
+}
+
+SignLook SignView::look() const
+{
+    return drawing->look();
+}
+
+SignId SignView::sign() const
+{
+    return drawing->sign();
 }
 
 void SignView::forget()
 {
-    painter->forget();
-}
-
-void SignView::boardChanged(SignId sign, const QRegion &area)
-{
-    if (sign != shown || !isVisible())
-        return;
-    const qint64 until = painter->framesUntil(*signs, sign);
-    if (until > signs->now())
-        signs->keepAwakeUntil(until);
-    const int reach = painter->reach();
-    if (reach == 0) {
-        update(area);
-        return;
-    }
-    QRegion grown;
-    for (const QRect &r : area)
-        grown += r.adjusted(-reach, -reach, reach, reach);
-    update(grown);
+    drawing->forget();
 }
 
 void SignView::paintEvent(QPaintEvent *event)
@@ -68,5 +46,5 @@ void SignView::paintEvent(QPaintEvent *event)
     if (!signs)
         return;
     QPainter p(this);
-    painter->paint(p, signs->scene(shown), event->rect());
+    drawing->paint(p, event->rect());
 }

@@ -5,9 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
-
-class SignPainter;
+class SignDrawing;
 enum class SignLook;
 
 // A window onto one sign of the board: it draws the sign as it stands
@@ -21,8 +19,8 @@ public:
     ~SignView() override;
 
     void setLook(SignLook look);
-    SignLook look() const { return currentLook; }
-    SignId sign() const { return shown; }
+    SignLook look() const;
+    SignId sign() const;
     SignBoard &board() const { return *signs; }
     // Drops whatever the look kept: the next paint draws the sign anew.
     void forget();
@@ -31,10 +29,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void boardChanged(SignId sign, const QRegion &area);
-
     QPointer<SignBoard> signs;
-    SignId shown;
-    SignLook currentLook;
-    std::unique_ptr<SignPainter> painter;
+    SignDrawing *drawing;
 };

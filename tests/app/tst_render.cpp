@@ -10,6 +10,7 @@
 #include "data/keyedcode.h"
 #include "data/lv3reader.h"
 #include "data/signpicture.h"
+#include "signs/dotfield.h"
 #include "signs/frmFront.h"
 #include "signs/frmRear.h"
 #include "signs/frmSide.h"
@@ -180,13 +181,13 @@ struct LedBench
         scene.module = layer.geometry();
         scene.layers = {{&layer, {&picture, &label}}};
     }
-    QList<QColor> litCells(const QRect &cells) { return painter.litCells(scene, cells); }
+    QList<QColor> litCells(const QRect &cells) { return field.litCells(scene, cells); }
 
     SignRect layer{"layer"};
     SignLogo picture{"picture"};
     SignText label{"label"};
     SignScene scene;
-    LedPainter painter;
+    DotField field;
 };
 
 } // namespace
@@ -420,7 +421,11 @@ private Q_SLOTS:
         const SignPicture picture = pictureOf(upper, lower);
         const QString path = scratch.filePath(QStringLiteral("cycle.gif"));
         const ExportOptions options{SignLook::Classic, 1, SignId::Front};
+        const int sweeps = SignStage::sweepsRun();
         QCOMPARE(exportSign(boardOptions(*settings), picture, options, path), QString());
+        // One start-up sweep: the cycle's length and both passes over the
+        // frames (counting colours, then writing) start where it ended.
+        QCOMPARE(SignStage::sweepsRun() - sweeps, 1);
 
         const DecodedGif gif = decodeGif(path);
         QCOMPARE(gif.size, QSize(486, 156));

@@ -332,8 +332,6 @@ private Q_SLOTS:
     {
         SignBoard board;
         finishSweep(board);
-        board.setTracksDots(true);
-        QVERIFY(board.tracksDots());
         const qint64 start = board.now();
         board.show(pictureOf("一二三四五六", "ABCDEFGHIJ", "88"));
         finishWipe(board);
@@ -344,8 +342,9 @@ private Q_SLOTS:
         for (int i = 0; i < grid.width(); ++i) {
             qint64 column = -1;
             for (int j = 0; j < grid.height(); ++j) {
-                const qint64 at = board.dotChangedAt(SignId::Front, QPoint(i, j));
-                if (at < 0) {
+                const qint64 at = board.dotFrame(SignId::Front).changedAt(QPoint(i, j));
+                // Dots the sweep changed before count as still.
+                if (at <= start) {
                     ++stillDots;
                     continue;
                 }
@@ -360,9 +359,7 @@ private Q_SLOTS:
         QVERIFY(stillDots > changedDots); // most of the sign stays dark
         QVERIFY(std::is_sorted(firstChangeByColumn.begin(), firstChangeByColumn.end()));
         QVERIFY(firstChangeByColumn.last() > firstChangeByColumn.first());
-        QCOMPARE(board.dotChangedAt(SignId::Front, QPoint(-1, 0)), qint64(-1));
-        board.setTracksDots(false);
-        QCOMPARE(board.dotChangedAt(SignId::Front, QPoint(10, 10)), qint64(-1));
+        QCOMPARE(board.dotFrame(SignId::Front).changedAt(QPoint(-1, 0)), qint64(-1));
     }
 
     // The rear sign: hidden, it takes no time and every width of the wipe

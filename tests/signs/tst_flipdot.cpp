@@ -81,7 +81,7 @@ QPoint changedCell(const SignBoard &board, qint64 since)
     const QSize grid = dotGrid(board.scene(SignId::Front));
     for (int i = 0; i < grid.width(); ++i) {
         for (int j = 0; j < grid.height(); ++j) {
-            if (board.dotChangedAt(SignId::Front, QPoint(i, j)) >= since)
+            if (board.dotFrame(SignId::Front).changedAt(QPoint(i, j)) >= since)
                 return QPoint(i, j);
         }
     }
@@ -100,7 +100,6 @@ private Q_SLOTS:
     void onlyChangedDiscsTurn()
     {
         SignBoard board;
-        board.setTracksDots(true);
         board.show(pictureOf("大埔", "Tai Po", "71K"));
         settle(board);
         const qint64 second = board.now();
@@ -112,11 +111,11 @@ private Q_SLOTS:
         for (int i = 0; i < grid.width(); ++i) {
             for (int j = 0; j < grid.height(); ++j) {
                 const QPoint cell(i, j);
-                if (board.dotChangedAt(SignId::Front, cell) >= second) {
+                if (board.dotFrame(SignId::Front).changedAt(cell) >= second) {
                     ++turned;
                     continue;
                 }
-                stillLit += board.dotLit(SignId::Front, cell) ? 1 : 0;
+                stillLit += (board.dotFrame(SignId::Front).shown(cell) != 0) ? 1 : 0;
             }
         }
         // The upper line and the number are the same: their discs stand.
@@ -128,7 +127,7 @@ private Q_SLOTS:
                                upper.size() / DotField::Cell);
         for (int i = upperCells.left(); i <= upperCells.right(); ++i) {
             for (int j = upperCells.top(); j < board.front().lblText5.y() / DotField::Cell; ++j)
-                QVERIFY(board.dotChangedAt(SignId::Front, QPoint(i, j)) < second);
+                QVERIFY(board.dotFrame(SignId::Front).changedAt(QPoint(i, j)) < second);
         }
     }
 
@@ -137,7 +136,6 @@ private Q_SLOTS:
     void aTurnTakesItsTime()
     {
         SignBoard board;
-        board.setTracksDots(true);
         settle(board);
         const qint64 shown = board.now();
         board.show(pictureOf("一", "", "")); // one character: few discs change
@@ -146,8 +144,8 @@ private Q_SLOTS:
         FlipDotPainter painter;
         const QPoint cell = changedCell(board, shown);
         QVERIFY(cell.x() >= 0);
-        QVERIFY(board.dotLit(SignId::Front, cell));
-        const qint64 at = board.dotChangedAt(SignId::Front, cell);
+        QVERIFY((board.dotFrame(SignId::Front).shown(cell)) != 0);
+        const qint64 at = board.dotFrame(SignId::Front).changedAt(cell);
         const SignScene scene = board.scene(SignId::Front);
         QList<double> progress;
         QList<bool> yellow;
@@ -182,7 +180,6 @@ private Q_SLOTS:
     void powerOffDimsButTurnsNothing()
     {
         SignBoard board;
-        board.setTracksDots(true);
         board.show(pictureOf("大埔", "Tai Po", "71K"));
         settle(board);
         const qint64 before = board.now();
@@ -190,7 +187,7 @@ private Q_SLOTS:
         const QImage lit = drawn(painter, board, SignId::Front);
         board.setPower(false);
         board.advance(100);
-        QCOMPARE(board.lastDotChange(SignId::Front) < before, true);
+        QCOMPARE(board.dotFrame(SignId::Front).lastChange < before, true);
         QCOMPARE(painter.framesUntil(board, SignId::Front) < board.now(), true);
         const QImage dark = drawn(painter, board, SignId::Front);
         QVERIFY(dark != lit);
@@ -202,7 +199,7 @@ private Q_SLOTS:
                 const QRgb a = discCentre(lit, scene, QPoint(i, j));
                 const QRgb b = discCentre(dark, scene, QPoint(i, j));
                 QVERIFY(qGray(b) <= qGray(a));
-                QCOMPARE(yellowish(a), board.dotLit(SignId::Front, QPoint(i, j)));
+                QCOMPARE(yellowish(a), (board.dotFrame(SignId::Front).shown(QPoint(i, j)) != 0));
             }
         }
     }
@@ -283,7 +280,6 @@ private Q_SLOTS:
         BoardOptions options;
         options.rearShown = true;
         SignBoard board(options);
-        board.setTracksDots(true);
         settle(board);
         board.show(pictureOf("旺角#九龍塘#", "Mong Kok#Kowloon Tong#", "1A"));
         FlipDotPainter shared;
@@ -310,7 +306,6 @@ private Q_SLOTS:
     void settledDiscsWantNoWakeUp()
     {
         SignBoard board;
-        board.setTracksDots(true);
         FlipDotPainter painter;
         connect(&board, &SignBoard::changed, this,
                 [&] { board.keepAwakeUntil(painter.framesUntil(board, SignId::Front)); });

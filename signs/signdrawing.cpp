@@ -1,0 +1,70 @@
+#include "signs/signdrawing.h"
+
+#include "signs/signboard.h"
+#include "signs/signlook.h"
+#include "widgets/settings.h"
+
+SignDrawing::SignDrawing(SignBoard &signs, SignId sign, SignLook look, QObject *parent)
+    : QObject(parent), board(&signs), shown(sign), currentLook(look), painter(makeSignPainter(look))
+{
+    connect(&signs, &SignBoard::changed, this, &SignDrawing::boardChanged);
+    // An animating look draws its frames as the board's time passes.
+    connect(&signs, &SignBoard::timePassed, this, [this] {
+        if (!board || (inView && !inView()))
+            return;
+        const QRect moving = painter->movingArea(*board, shown);
+        if (!moving.isEmpty())
+            Q_EMIT needsDrawing(moving);
+    });
+}
+
+SignDrawing::~SignDrawing() = default;
+
+void SignDrawing::setLook(SignLook look)
+{
+    if (look == currentLook)
+        return;
+    currentLook = look;
+    painter = makeSignPainter(look);
+    if (board)
+        Q_EMIT needsDrawing(QRect(QPoint(0, 0), SignBoard::signSize(shown)));
+}
+
+void SignDrawing::paint(QPainter &p, const QRect &area)
+{
+    if (board)
+        painter->paint(p, board->scene(shown), area);
+}
+
+void SignDrawing::forget()
+{
+    painter->forget();
+}
+
+qint64 SignDrawing::framesUntil() const
+{
+    return board ? painter->framesUntil(*board, shown) : -1;
+}
+
+void SignDrawing::keepAwake()
+{
+    const qint64 until = framesUntil();
+    if (board && until > board->now())
+        board->keepAwakeUntil(until);
+}
+
+void SignDrawing::boardChanged(SignId sign, const QRegion &area)
+{
+    if (sign != shown || (inView && !inView()))
+        return;
+    keepAwake();
+    const int reach = painter->reach();
+    if (reach == 0) {
+        Q_EMIT needsDrawing(area);
+        return;
+    }
+    QRegion grown;
+    for (const QRect &r : area)
+        grown += r.adjusted(-reach, -reach, reach, reach);
+    Q_EMIT needsDrawing(grown);
+}
