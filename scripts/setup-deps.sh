@@ -9,15 +9,17 @@ packages=(
   # animated GIF and WebP export; MP4 export runs the ffmpeg program,
   # whose ffprobe the tests read the videos with
   libgif-dev libwebp-dev ffmpeg
-  # reading GTFS feeds (zip files) for the route import
-  libzip-dev
+  # reading GTFS feeds (zip files) for the route import; zlib for the test
+  # that reads the compressed bitmap font files itself
+  libzip-dev zlib1g-dev
   # the optional sounds (key beeps, the flip-dot clatter)
   qt6-multimedia-dev
   # fonts the signs and controller use at run time
   fonts-arphic-uming fonts-liberation fonts-unifont fonts-dejavu-core
-  # bitmap fonts for signs set dot for dot; a second Chinese face, which
-  # the tests use to show that other fonts never change the signs
-  xfonts-wqy fonts-arphic-ukai
+  # bitmap fonts for signs set dot for dot (WenQuanYi Bitmap Song, X's
+  # fixed faces); a second Chinese face, which the tests use to show that
+  # other fonts never change the signs
+  xfonts-wqy xfonts-base fonts-arphic-ukai
   # end-to-end tests in a real X window; the test closes windows through
   # its X connection (xcb)
   xvfb xauth xdotool libxcb1-dev

@@ -38,7 +38,7 @@ fi
 
 depends=$(dpkg-deb --field "$deb" Depends)
 for needed in libqt6widgets6 libqt6network6 libqt6multimedia6 libgif7 fonts-arphic-uming \
-  fonts-liberation fonts-unifont fonts-dejavu-core; do
+  fonts-liberation fonts-unifont fonts-dejavu-core xfonts-wqy xfonts-base; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 grep -q "libwebp" <<<"$depends" || fail "Depends lacks libwebp: $depends"
