@@ -10,10 +10,13 @@
 //   splash.png                    start-up picture
 //   mtr_on.png, mtr_off.png       MTR-style railway emblem, lit and unlit
 //   kcr_on.png, kcr_off.png       KCR-style railway emblem, lit and unlit
+//   mtr_dots.png, kcr_dots.png    the two emblems as one-colour dot pictures, 16 dots high,
+//                                 white where a dot is lit (one-bit PNG)
 //
 // Everything is drawn from primitives and the system fonts, so the output is the same on
-// every run. The key rectangles below must match the hit areas used by the controller
-// widgets; each key is painted to fill its rectangle.
+// every run; the dot pictures are set from tables of dots and use no font at all. The
+// key rectangles below must match the hit areas used by the controller widgets; each key
+// is painted to fill its rectangle.
 
 #include <QColor>
 #include <QDir>
@@ -31,7 +34,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -845,6 +850,87 @@ QImage drawKcrEmblem()
     return image;
 }
 
+// ---------------------------------------------------------------------------------------
+// Dot emblems: the railway emblems as a one-colour dot-matrix sign shows them, one
+// picture pixel per dot and kDotEmblemRows high, the height of the sign's Chinese line.
+// Each is set dot by dot from a table ('#' lit, '.' dark) rather than scaled down from
+// the colour emblem, since at this size only hand-placed dots stay legible. Everything
+// is drawn as lit strokes on a dark ground, like the sign's text: the badge and the
+// shield as outlines, the lettering a 5x7 dot face, and the red areas of the colour
+// emblems (the sash) as solid runs of dots. Each outline touches all four edges, so the
+// pictures carry no margin of their own.
+
+constexpr int kDotEmblemRows = 16;
+
+// Rounded badge, "MTR" and a track below it: two rails joined by sleepers.
+// clang-format off
+const char *const kMtrDots[] = {
+    "..###################..",
+    ".#...................#.",
+    "#..#...#.#####.####...#",
+    "#..##.##...#...#...#..#",
+    "#..#.#.#...#...#...#..#",
+    "#..#.#.#...#...####...#",
+    "#..#...#...#...#.#....#",
+    "#..#...#...#...#..#...#",
+    "#..#...#...#...#...#..#",
+    "#.....................#",
+    "#..#################..#",
+    "#....#..#..#..#..#....#",
+    "#....#..#..#..#..#....#",
+    "#..#################..#",
+    ".#...................#.",
+    "..###################..",
+};
+// clang-format on
+
+// Shield rounding to a narrow foot, "KCR", and a sash two dots deep rising to the right
+// below the lettering, cut off by the shield's outline as the colour emblem's sash is.
+// clang-format off
+const char *const kKcrDots[] = {
+    "#########################",
+    "#.......................#",
+    "#..#...#...###...####...#",
+    "#..#..#...#...#..#...#..#",
+    "#..#.#....#......#...#..#",
+    "#..##.....#......####...#",
+    "#..#.#....#......#.#....#",
+    "#..#..#...#...#..#..#...#",
+    "#..#...#...###...#...#..#",
+    "#.......................#",
+    "#...............#########",
+    ".#......################.",
+    "..##############......#..",
+    "...#####............##...",
+    ".....###.........###.....",
+    "........#########........",
+};
+// clang-format on
+
+// One-bit picture of a dot table: colour 1 (white) where a dot is lit, colour 0 (black)
+// elsewhere. Returns a null image if the table is not kDotEmblemRows rows of one width
+// made only of '#' and '.'.
+template<std::size_t Rows> QImage drawDotEmblem(const char *const (&rows)[Rows])
+{
+    static_assert(Rows == kDotEmblemRows, "a dot emblem is as high as the Chinese line");
+    const int width = int(std::strlen(rows[0]));
+    QImage image(width, kDotEmblemRows, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < kDotEmblemRows; ++y) {
+        if (int(std::strlen(rows[y])) != width) {
+            return {};
+        }
+        for (int x = 0; x < width; ++x) {
+            const char dot = rows[y][x];
+            if (dot != '#' && dot != '.') {
+                return {};
+            }
+            image.setPixel(x, y, dot == '#' ? 1 : 0);
+        }
+    }
+    return image;
+}
+
 // Same picture at kUnlitPercent brightness.
 QImage dimmed(const QImage &lit)
 {
@@ -892,10 +978,16 @@ int main(int argc, char **argv)
         QImage image;
     };
     const std::vector<Output> outputs = {
-        {"grid.png", drawGrid()},    {"eric.png", drawEric()},
-        {"deric.png", drawDeric()},  {"splash.png", drawSplash()},
-        {"mtr_on.png", opaque(mtr)}, {"mtr_off.png", opaque(dimmed(mtr))},
-        {"kcr_on.png", opaque(kcr)}, {"kcr_off.png", opaque(dimmed(kcr))},
+        {"grid.png", drawGrid()},
+        {"eric.png", drawEric()},
+        {"deric.png", drawDeric()},
+        {"splash.png", drawSplash()},
+        {"mtr_on.png", opaque(mtr)},
+        {"mtr_off.png", opaque(dimmed(mtr))},
+        {"kcr_on.png", opaque(kcr)},
+        {"kcr_off.png", opaque(dimmed(kcr))},
+        {"mtr_dots.png", drawDotEmblem(kMtrDots)},
+        {"kcr_dots.png", drawDotEmblem(kKcrDots)},
     };
 
     for (const Output &output : outputs) {
