@@ -55,6 +55,10 @@ CommandLine parseRender(const QStringList &args, qsizetype i)
             if (!request.look)
                 return fail(
                     QStringLiteral("--look must be classic, led or flipdot, not %1").arg(value));
+        } else if (name == u"--dots") {
+            request.dots = parseDotMode(value);
+            if (!request.dots)
+                return fail(QStringLiteral("--dots must be real or fine, not %1").arg(value));
         } else if (name == u"--scale") {
             bool ok = false;
             request.scale = value.toInt(&ok);
@@ -162,6 +166,7 @@ QString usageText()
     return QStringLiteral(
         "Usage: lumivane [--log FILE] [--file PATH] [--code CODE] [/S | /C | /P | /A]\n"
         "       lumivane --render CODE [--file PATH] [--look classic|led|flipdot]\n"
+        "                [--dots real|fine]\n"
         "                [--scale N] [--sign front|side|rear] [--seconds N]\n"
         "                [--fps N] --out PATH\n"
         "Bus destination sign simulator.\n"

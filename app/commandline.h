@@ -15,7 +15,8 @@ struct RenderRequest
     QString code;                 // a trailing "Z" asks for destination Y
     QString file;                 // empty: the data file the settings name
     std::optional<SignLook> look; // none: the stored look
-    int scale = 0; // 0: the format's default
+    std::optional<DotMode> dots;  // none: the stored dots
+    int scale = 0;                // 0: the format's default
     SignId sign = SignId::Front;
     int seconds = 0; // 0: the whole cycle
     int fps = 0;     // 0: the default rate

@@ -88,10 +88,22 @@ int runRender(const RenderRequest &request, Settings &settings, const QString &p
     const SignPicture picture = composePicture(read.routes.record(index), destination);
     const ExportOptions options{request.look.value_or(settings.look()), request.scale, request.sign,
                                 request.seconds, request.fps};
+    BoardOptions board = boardOptions(settings);
+    if (request.dots) {
+        // The classic look is the picture itself: it has no real dots.
+        if (*request.dots == DotMode::Real && options.look == SignLook::Classic)
+            return failWith(QStringLiteral("real dots are drawn in the led and flipdot looks, "
+                                           "not in the classic look"));
+        board.dots = *request.dots;
+    } else if (options.look == SignLook::Classic) {
+        board.dots = DotMode::Fine;
+    } else {
+        board.dots = settings.dots();
+    }
     QString error;
     {
         const StopSignals catching;
-        error = exportSign(boardOptions(settings), picture, options, request.out,
+        error = exportSign(board, picture, options, request.out,
                            [](double) { return stopSignal == 0; });
     }
     if (!error.isEmpty() && stopSignal != 0) {

@@ -1,5 +1,6 @@
 #include "signs/flipdotlook.h"
 
+#include "signs/dotplacement.h"
 #include "signs/signboard.h"
 
 #include <QPainter>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int Cell = DotField::Cell;
 constexpr int Widths = 8; // steps of a disc's foreshortened width
 const QColor Backplate(10, 10, 8);
 const QColor BlackSide(34, 34, 30);
@@ -22,27 +22,28 @@ QColor plateColour(bool dim)
     return dim ? Backplate.darker(150) : Backplate;
 }
 
-// A disc's picture, in device pixels, and whether it covers its cell
-// exactly (at a scale that makes a cell whole pixels).
-int discSide(qreal scale)
+// A disc's picture, in device pixels, for a cell of so many pixels, and
+// whether it covers its cell exactly (at a scale that makes a cell whole
+// pixels).
+int discSide(qreal scale, qreal cell)
 {
-    return qMax(2, qRound(Cell * scale));
+    return qMax(2, qRound(cell * scale));
 }
 
-bool coversCell(qreal scale)
+bool coversCell(qreal scale, qreal cell)
 {
-    return std::abs(discSide(scale) - Cell * scale) < 0.01;
+    return std::abs(discSide(scale, cell) - cell * scale) < 0.01;
 }
 
 // Where a cell's disc lands in a picture of the module at a scale: at
 // whole pixels, or nowhere (-1, -1) when the scale does not put it there.
 // A disc at whole pixels that covers its cell is copied in, not painted.
-QPoint devicePlace(QPoint moduleOrigin, QPoint cell, qreal scale)
+QPoint devicePlace(QPointF moduleOrigin, QPoint at, qreal scale, qreal cell)
 {
-    const QPointF at = QPointF(moduleOrigin + cell * Cell) * scale;
-    const QPoint whole = at.toPoint();
-    if (!coversCell(scale) || std::abs(at.x() - whole.x()) > 0.01 ||
-        std::abs(at.y() - whole.y()) > 0.01)
+    const QPointF device = (moduleOrigin + QPointF(at) * cell) * scale;
+    const QPoint whole = device.toPoint();
+    if (!coversCell(scale, cell) || std::abs(device.x() - whole.x()) > 0.01 ||
+        std::abs(device.y() - whole.y()) > 0.01)
         return {-1, -1};
     return whole;
 }
@@ -62,13 +63,14 @@ void blit(QImage &into, QPoint at, const QImage &picture)
 // exactly, the cell's backplate is drawn first and the disc kept inside the
 // cell, so no disc touches another's pixels and a cell looks the same
 // whichever of its neighbours were drawn after it.
-void drawDisc(QPainter &painter, QPointF at, const QImage &disc, bool dim, qreal scale)
+void drawDisc(QPainter &painter, QPointF at, const QImage &disc, bool dim, qreal scale,
+              qreal cellPixels)
 {
-    if (coversCell(scale)) {
+    if (coversCell(scale, cellPixels)) {
         painter.drawImage(at, disc);
         return;
     }
-    const QRectF cell(at, QSizeF(Cell, Cell));
+    const QRectF cell(at, QSizeF(cellPixels, cellPixels));
     painter.save();
     painter.setClipRect(cell, Qt::IntersectClip);
     painter.fillRect(cell, plateColour(dim));
@@ -111,13 +113,12 @@ double FlipDotPainter::turned(QPoint cell, SignId sign, qint64 changedAt, qint64
 // region cost more than drawing the few settled discs between them again.
 QRect FlipDotPainter::movingArea(const SignBoard &board, SignId sign) const
 {
-    const SignScene scene = board.scene(sign);
-    const QPoint origin = scene.module.topLeft() + dotOrigin(scene);
-    QRect area;
+    const DotPlacement dots = dotPlacement(board, board.scene(sign));
+    QRect cells;
     const qint64 since = board.now() - MaxTurnMs - FrameSlackMs;
     for (const DotChange &change : board.dotFrame(sign).changesSince(since))
-        area |= QRect(origin + change.cell * Cell, QSize(Cell, Cell));
-    return area;
+        cells |= QRect(change.cell, QSize(1, 1));
+    return dots.pixelsOf(cells);
 }
 
 qint64 FlipDotPainter::framesUntil(const SignBoard &board, SignId sign) const
@@ -129,15 +130,15 @@ qint64 FlipDotPainter::framesUntil(const SignBoard &board, SignId sign) const
 // A disc of the given face seen at a width of 0 to Widths (edge on to face
 // on), in the sign's lighting. Where its picture covers its cell exactly it
 // is drawn on the backplate, opaque, so one copy draws the whole cell.
-const QImage &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scale)
+const QImage &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scale, qreal cell)
 {
     const quint64 key = quint64(yellow) | quint64(width) << 1 | quint64(dim) << 8 |
-                        quint64(qRound(scale * 64)) << 9;
+                        quint64(qRound(scale * 64)) << 9 | quint64(qRound(cell * 64)) << 32;
     if (auto found = discs.constFind(key); found != discs.cend())
         return *found;
-    const int side = discSide(scale);
+    const int side = discSide(scale, cell);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(coversCell(scale) ? plateColour(dim) : QColor(Qt::transparent));
+    image.fill(coversCell(scale, cell) ? plateColour(dim) : QColor(Qt::transparent));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -159,12 +160,13 @@ const QImage &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scale
 
 // The settled picture made for the board, the scale and the lighting, and
 // the discs of the cells whose dot changed since drawn into it.
-void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const QRect &cells, bool dim,
-                          qreal scale)
+void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const DotPlacement &dots,
+                          const QRect &cells, bool dim, qreal scale)
 {
-    const QSize grid = dotGrid(scene);
+    const QSize grid = dots.grid;
+    const QPointF origin = dots.origin - scene.module.topLeft(); // in the module
     if (kept.image.isNull() || kept.board != scene.board || kept.grid != grid ||
-        kept.scale != scale || kept.dim != dim) {
+        kept.scale != scale || kept.dim != dim || kept.cell != dots.cell || kept.origin != origin) {
         kept.image = QImage((QSizeF(scene.module.size()) * scale).toSize(),
                             QImage::Format_ARGB32_Premultiplied);
         kept.image.setDevicePixelRatio(scale);
@@ -174,12 +176,13 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const QRect &ce
         kept.grid = grid;
         kept.scale = scale;
         kept.dim = dim;
+        kept.cell = dots.cell;
+        kept.origin = origin;
     }
     const std::vector<QRgb> &lit = scene.board->dotFrame(scene.sign).shownDots;
     if (lit.size() != kept.faces.size())
         return;
-    const QPoint origin = dotOrigin(scene); // in the module
-    std::optional<QPainter> p;              // begun only when a disc is painted
+    std::optional<QPainter> p; // begun only when a disc is painted
     for (int j = cells.top(); j <= cells.bottom(); ++j) {
         for (int i = cells.left(); i <= cells.right(); ++i) {
             const size_t k = size_t(j * grid.width() + i);
@@ -187,15 +190,15 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const QRect &ce
             if (kept.faces[k] == face)
                 continue;
             kept.faces[k] = face;
-            const QImage &picture = disc(face == 1, Widths, dim, scale);
-            const QPoint place = devicePlace(origin, QPoint(i, j), scale);
+            const QImage &picture = disc(face == 1, Widths, dim, scale, dots.cell);
+            const QPoint place = devicePlace(origin, QPoint(i, j), scale, dots.cell);
             if (place.x() >= 0) {
                 blit(kept.image, place, picture);
                 continue;
             }
             if (!p)
                 p.emplace(&kept.image);
-            drawDisc(*p, origin + QPoint(i, j) * Cell, picture, dim, scale);
+            drawDisc(*p, origin + QPointF(i, j) * dots.cell, picture, dim, scale, dots.cell);
         }
     }
 }
@@ -214,13 +217,15 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     painter.save();
     painter.setClipRect(module);
     const qreal scale = qMax<qreal>(0.25, painter.deviceTransform().m11());
-    const QPoint origin = scene.module.topLeft() + dotOrigin(scene);
-    const QRect local = module.translated(-origin);
-    const QRect cells = QRect(QPoint(local.left() / Cell, local.top() / Cell),
-                              QPoint(local.right() / Cell, local.bottom() / Cell)) &
-                        QRect(QPoint(0, 0), dotGrid(scene));
+    const DotPlacement dots = dotPlacement(*board, scene);
+    if (frame.grid != dots.grid) {
+        painter.restore();
+        return;
+    }
+    const QRect cells = dots.cellsUnder(QRectF(module));
     Settled &kept = settled[size_t(scene.sign)];
-    mend(kept, scene, cells, dim, scale);
+    // A real sign's grid does not fill the module: the plate around it.
+    mend(kept, scene, dots, cells, dim, scale);
     // The discs still turning in the area, each at its width and face.
     struct Turning
     {
@@ -242,21 +247,22 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
         // The old face until half way, then the new one.
         const bool face = turn < 0.5 ? !yellow : yellow;
         const int width = qRound(std::abs(std::cos(turn * M_PI)) * Widths);
-        turning.push_back({cell, &disc(face, width, dim, scale)});
+        turning.push_back({cell, &disc(face, width, dim, scale, dots.cell)});
     }
     // The settled picture of the area, and over it the discs still turning:
     // copied into a picture of the area where they land on whole pixels, so
     // a frame is one drawing however many discs turn.
     const QRect source = module.translated(-scene.module.topLeft());
-    const QPoint moduleOrigin = dotOrigin(scene);
-    if (!turning.empty() && devicePlace(moduleOrigin, {}, scale).x() >= 0) {
+    const QPointF moduleOrigin = dots.origin - scene.module.topLeft();
+    if (!turning.empty() && devicePlace(moduleOrigin, {}, scale, dots.cell).x() >= 0) {
         const QRect device =
             QRectF(QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale)
                 .toAlignedRect() &
             kept.image.rect();
         QImage frame = kept.image.copy(device);
         for (const Turning &t : turning)
-            blit(frame, devicePlace(moduleOrigin, t.cell, scale) - device.topLeft(), *t.disc);
+            blit(frame, devicePlace(moduleOrigin, t.cell, scale, dots.cell) - device.topLeft(),
+                 *t.disc);
         painter.drawImage(
             QRectF(QPointF(scene.module.topLeft()) + QPointF(device.topLeft()) / scale,
                    QSizeF(device.size()) / scale),
@@ -265,7 +271,8 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
         painter.drawImage(QPointF(module.topLeft()), kept.image,
                           QRectF(QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale));
         for (const Turning &t : turning)
-            drawDisc(painter, origin + t.cell * Cell, *t.disc, dim, scale);
+            drawDisc(painter, dots.origin + QPointF(t.cell) * dots.cell, *t.disc, dim, scale,
+                     dots.cell);
     }
     painter.restore();
 }

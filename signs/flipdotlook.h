@@ -1,6 +1,7 @@
 #pragma once
 
 #include "signs/dotfield.h"
+#include "signs/dotplacement.h"
 #include "signs/signlook.h"
 
 #include <QHash>
@@ -40,7 +41,7 @@ public:
     static double turned(QPoint cell, SignId sign, qint64 changedAt, qint64 now);
 
 private:
-    const QImage &disc(bool yellow, int width, bool dim, qreal scale);
+    const QImage &disc(bool yellow, int width, bool dim, qreal scale, qreal cell);
     // The sign with every disc settled, kept and mended cell by cell where
     // a dot changed since: a frame then copies it and draws only the discs
     // still turning over it.
@@ -51,9 +52,12 @@ private:
         QImage image;             // the module at the device scale
         std::vector<qint8> faces; // per cell: 1 yellow, 0 black, -1 not drawn
         qreal scale = 0;
+        qreal cell = 0; // pixels a dot
+        QPointF origin; // of dot (0, 0) in the module
         bool dim = false;
     };
-    void mend(Settled &settled, const SignScene &scene, const QRect &cells, bool dim, qreal scale);
+    void mend(Settled &settled, const SignScene &scene, const DotPlacement &dots,
+              const QRect &cells, bool dim, qreal scale);
 
     QHash<quint64, QImage> discs;
     std::array<Settled, 3> settled; // each sign its own

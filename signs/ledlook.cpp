@@ -1,6 +1,6 @@
 #include "signs/ledlook.h"
 
-#include "signs/dotfield.h"
+#include "signs/dotplacement.h"
 #include "signs/signboard.h"
 
 #include <QPainter>
@@ -8,20 +8,21 @@
 
 namespace {
 
-constexpr int Cell = DotField::Cell;
 const QColor UnlitDot(46, 36, 12);
 
 } // namespace
 
-// A dot drawn at a device scale: the lit ones a bright core fading into a
-// glow that reaches half a cell beyond it; unlit ones a dim disc.
-const QPixmap &LedPainter::sprite(QRgb colour, qreal scale)
+// A dot of a cell size drawn at a device scale: the lit ones a bright core
+// fading into a glow that reaches half a cell beyond it; unlit ones a dim
+// disc.
+const QPixmap &LedPainter::sprite(QRgb colour, qreal scale, qreal cellPixels)
 {
-    const quint64 key = (quint64(colour) << 32) | quint64(qRound(scale * 64));
+    const quint64 key = (quint64(colour) << 32) | quint64(qRound(scale * 64)) |
+                        quint64(qRound(cellPixels * 64)) << 16;
     auto found = sprites.constFind(key);
     if (found != sprites.constEnd())
         return *found;
-    const int cell = qMax(2, qRound(Cell * scale));
+    const int cell = qMax(2, qRound(cellPixels * scale));
     const int margin = cell / 2;
     QImage image(cell + 2 * margin, cell + 2 * margin, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -64,19 +65,24 @@ void LedPainter::paint(QPainter &painter, const SignScene &scene, const QRect &a
     // Device pixels per pixel: the screen's density and any scale the
     // painter was given (a full-screen copy, an export).
     const qreal scale = qMax<qreal>(0.25, painter.deviceTransform().m11());
-    const QPoint origin = scene.module.topLeft() + dotOrigin(scene);
+    if (!scene.board) {
+        painter.restore();
+        return;
+    }
+    const DotPlacement dots = dotPlacement(*scene.board, scene);
+    const DotFrame &frame = scene.board->dotFrame(scene.sign);
     // The cells the area touches, and the glow of their neighbours that
     // reaches into it.
-    const QRect local = module.translated(-origin);
-    const QRect cells = QRect(QPoint(local.left() / Cell - 1, local.top() / Cell - 1),
-                              QPoint(local.right() / Cell + 1, local.bottom() / Cell + 1)) &
-                        QRect(QPoint(0, 0), dotGrid(scene));
-    if (!cells.isEmpty() && scene.board) {
-        const DotFrame &frame = scene.board->dotFrame(scene.sign);
-        const QPixmap &unlit = sprite(UnlitDot.rgb(), scale);
-        const qreal margin = (unlit.width() / scale - Cell) / 2;
+    const QRect under = dots.cellsUnder(QRectF(module));
+    const QRect cells =
+        under.isEmpty() ? QRect() : under.adjusted(-1, -1, 1, 1) & QRect(QPoint(0, 0), dots.grid);
+    if (!cells.isEmpty() && frame.grid == dots.grid) {
+        const qreal cell = dots.cell;
+        const QPixmap &unlit = sprite(UnlitDot.rgb(), scale, cell);
+        const qreal margin = (unlit.width() / scale - cell) / 2;
         const auto place = [&](int i, int j) {
-            return QPointF(origin.x() + i * Cell - margin, origin.y() + j * Cell - margin);
+            return QPointF(dots.origin.x() + i * cell - margin,
+                           dots.origin.y() + j * cell - margin);
         };
         for (int j = cells.top(); j <= cells.bottom(); ++j) {
             for (int i = cells.left(); i <= cells.right(); ++i)
@@ -86,7 +92,7 @@ void LedPainter::paint(QPainter &painter, const SignScene &scene, const QRect &a
             for (int i = cells.left(); i <= cells.right(); ++i) {
                 const QRgb colour = frame.content(QPoint(i, j));
                 if (colour != 0)
-                    painter.drawPixmap(place(i, j), sprite(colour, scale));
+                    painter.drawPixmap(place(i, j), sprite(colour, scale, cell));
             }
         }
     }

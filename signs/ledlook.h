@@ -15,7 +15,7 @@ public:
     int reach() const override { return 4; }
 
 private:
-    const QPixmap &sprite(QRgb colour, qreal scale);
+    const QPixmap &sprite(QRgb colour, qreal scale, qreal cellPixels);
 
     QHash<quint64, QPixmap> sprites;
 };

@@ -1,6 +1,7 @@
 #include "signs/signboard.h"
 
 #include "data/signpicture.h"
+#include "signs/realdots.h"
 #include "signs/signcolours.h"
 #include "signs/signlabels.h"
 #include "signs/textwidth.h"
@@ -56,7 +57,7 @@ SignBoard::SignBoard(const BoardOptions &options, QObject *parent)
           "tmrMove", FrameInterval, [this] { return clockNow; }, [this] { timeTouched(); }),
       tmrSlash(
           "tmrSlash", PageMs, [this] { return clockNow; }, [this] { timeTouched(); }),
-      rearOn(options.rearShown)
+      rearOn(options.rearShown), windowDots(options.dots), realCounts(options.dotCounts)
 {
     imgMTROn = art::mtrLogo(true).toImage();
     imgKCROn = art::kcrLogo(true).toImage();
@@ -261,6 +262,11 @@ void SignBoard::takeStateOf(const SignBoard &other)
     building = other.building;
     lit = other.lit;
     dots = other.dots;
+    windowDots = other.windowDots;
+    realCounts = other.realCounts;
+    realDots = other.realDots;
+    if (!wantsRealDots())
+        realDots = {};
     tmrLoad.takeTimes(other.tmrLoad);
     tmrMove.takeTimes(other.tmrMove);
     tmrSlash.takeTimes(other.tmrSlash);
@@ -522,7 +528,7 @@ void SignBoard::publish()
         QRegion area = changedArea(was, now, 0) & QRect(QPoint(0, 0), signSize(sign));
         was = std::move(now);
         // The lighting changes the whole sign's look, its unlit dots too.
-        const bool relit = dots[size_t(sign)].frame.power != powered(sign);
+        const bool relit = dotFrame(sign).power != powered(sign);
         if (relit)
             area = QRect(QPoint(0, 0), signSize(sign));
         updateDots(sign, area, relit);
@@ -539,22 +545,24 @@ void SignBoard::keepAwakeUntil(qint64 at)
     Q_EMIT clocksChanged();
 }
 
-// The cells whose dots keep what they showed: all of them while a new
-// picture is built or the power is off (no disc turns then, on any sign), and
-// those the running wipe has not reached yet. The wipe
-// then changes each column's dots as its edge passes them.
-QRect SignBoard::frozenCells(SignId sign, const SignScene &scene) const
+// The cells whose dots keep what they showed, in a grid whose wipe has
+// reached the given column: all of them while a new picture is built or the
+// power is off (no disc turns then, on any sign), and those the running wipe
+// has not reached yet.
+QRect SignBoard::frozenCells(QSize grid, int edge) const
 {
-    const QRect all(QPoint(0, 0), dotGrid(scene));
+    const QRect all(QPoint(0, 0), grid);
     if (building || !lit)
         return all;
     if (!tmrMove.isActive())
         return {};
-    const SignRect &layer = sign == SignId::Front
-                                ? frontParts.picLayer2
-                                : (sign == SignId::Side ? sideParts : rearParts).picLayer;
-    const int edge = (layer.width() + DotField::Cell - 1) / DotField::Cell;
     return QRect(QPoint(edge, 0), all.bottomRight()) & all;
+}
+
+const SignRect &SignBoard::wipedLayer(SignId sign) const
+{
+    return sign == SignId::Front ? frontParts.picLayer2
+                                 : (sign == SignId::Side ? sideParts : rearParts).picLayer;
 }
 
 std::span<const DotChange> DotFrame::changesSince(qint64 since) const
@@ -564,23 +572,91 @@ std::span<const DotChange> DotFrame::changesSince(qint64 since) const
     return {from, recent.end()};
 }
 
-// The content's dots measured again under the changed area (with a dot's
-// margin), and the shown dots taken from them wherever they no longer keep
-// their state: those changed, and those the wipe's edge has passed since.
+const DotFrame &SignBoard::dotFrame(SignId sign, DotMode mode) const
+{
+    static const DotFrame none;
+    if (mode == DotMode::Real)
+        return wantsRealDots() ? realDots[size_t(sign)].frame : none;
+    return windowDots == DotMode::Fine ? dots[size_t(sign)].frame : none;
+}
+
+void SignBoard::setDotMode(DotMode mode)
+{
+    if (mode == windowDots)
+        return;
+    windowDots = mode;
+    // The frames of the mode start afresh: no dot has changed in them yet.
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
+        if (mode == DotMode::Fine)
+            dots[size_t(sign)] = SignDots{};
+        else if (realAsks == 0)
+            realDots[size_t(sign)] = SignDots{};
+        updateDots(sign, {}, true);
+        Q_EMIT changed(sign, QRect(QPoint(0, 0), signSize(sign)));
+    }
+}
+
+void SignBoard::setDotCount(SignId sign, QSize count)
+{
+    if (count == realCounts[size_t(sign)])
+        return;
+    realCounts[size_t(sign)] = count;
+    if (!wantsRealDots())
+        return;
+    updateDots(sign, {}, true);
+    Q_EMIT changed(sign, QRect(QPoint(0, 0), signSize(sign)));
+}
+
+void SignBoard::askForRealDots(bool ask)
+{
+    const bool before = wantsRealDots();
+    realAsks = qMax(0, realAsks + (ask ? 1 : -1));
+    if (before || !wantsRealDots())
+        return;
+    for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
+        realDots[size_t(sign)] = SignDots{};
+        updateDots(sign, {}, true);
+    }
+}
+
 void SignBoard::updateDots(SignId sign, const QRegion &area, bool whole)
+{
+    const SignScene now = scene(sign);
+    if (windowDots == DotMode::Fine)
+        updateFineDots(sign, now, area, whole);
+    if (wantsRealDots())
+        updateRealDots(sign, now, whole || !area.isEmpty(), whole);
+    else
+        // Nothing wants them: nothing is kept that could go stale.
+        realDots[size_t(sign)] = SignDots{};
+}
+
+namespace {
+
+// A frame of a grid, every dot dark and unchanged.
+void resetFrame(DotFrame &frame, QSize grid)
+{
+    frame.grid = grid;
+    const size_t count = size_t(grid.width() * grid.height());
+    frame.contentDots.assign(count, 0);
+    frame.shownDots.assign(count, 0);
+    frame.shownSince.assign(count, -1);
+    frame.recent.clear();
+    frame.lastChange = -1;
+}
+
+} // namespace
+
+// The content's dots measured again under the changed area (with a dot's
+// margin).
+void SignBoard::updateFineDots(SignId sign, const SignScene &now, const QRegion &area, bool whole)
 {
     SignDots &signDots = dots[size_t(sign)];
     DotFrame &frame = signDots.frame;
-    const SignScene now = scene(sign);
     const QSize grid = dotGrid(now);
     const QRect all(QPoint(0, 0), grid);
     if (frame.grid != grid) {
-        frame.grid = grid;
-        const size_t count = size_t(grid.width() * grid.height());
-        frame.contentDots.assign(count, 0);
-        frame.shownDots.assign(count, 0);
-        frame.shownSince.assign(count, -1);
-        frame.recent.clear();
+        resetFrame(frame, grid);
         signDots.frozen = {};
         whole = true;
     }
@@ -613,7 +689,57 @@ void SignBoard::updateDots(SignId sign, const QRegion &area, bool whole)
             }
         }
     }
-    const QRect frozen = frozenCells(sign, now);
+    const int edge = (wipedLayer(sign).width() + DotField::Cell - 1) / DotField::Cell;
+    releaseDots(sign, signDots, frozenCells(grid, edge), cells, touched);
+    if (whole)
+        touched = all;
+    if (!touched.isEmpty())
+        Q_EMIT dotsChanged(sign, DotMode::Fine, touched);
+}
+
+// The content set again at the real count, whole: a real sign has few
+// dots, and its layers' pictures are kept while they stay the same.
+void SignBoard::updateRealDots(SignId sign, const SignScene &now, bool changedAtAll, bool whole)
+{
+    SignDots &signDots = realDots[size_t(sign)];
+    DotFrame &frame = signDots.frame;
+    const QSize grid = realCounts[size_t(sign)];
+    const QRect all(QPoint(0, 0), grid);
+    if (frame.grid != grid) {
+        resetFrame(frame, grid);
+        signDots.frozen = {};
+        whole = true;
+    }
+    frame.power = powered(sign);
+    QRect cells;
+    QRect touched;
+    if (changedAtAll || whole) {
+        if (!realSetter)
+            realSetter = std::make_unique<RealDotSetter>();
+        const std::vector<QRgb> content = realSetter->content(now, grid);
+        for (size_t k = 0; k < content.size(); ++k) {
+            if (frame.contentDots[k] != content[k]) {
+                frame.contentDots[k] = content[k];
+                touched |=
+                    QRect(int(k % size_t(grid.width())), int(k / size_t(grid.width())), 1, 1);
+            }
+        }
+        cells = all;
+    }
+    releaseDots(sign, signDots, frozenCells(grid, RealDotSetter::wipeEdge(now, grid)), cells,
+                touched);
+    if (whole)
+        touched = all;
+    if (!touched.isEmpty())
+        Q_EMIT dotsChanged(sign, DotMode::Real, touched);
+}
+
+// The shown dots taken from the content wherever they no longer keep their
+// state: those measured again, and those the wipe's edge has passed since.
+void SignBoard::releaseDots(SignId sign, SignDots &signDots, const QRect &frozen,
+                            const QRect &cells, QRect &touched)
+{
+    DotFrame &frame = signDots.frame;
     const QRegion released = (QRegion(cells) + signDots.frozen) - frozen;
     signDots.frozen = frozen;
     std::vector<int> turnedColumns;
@@ -641,12 +767,11 @@ void SignBoard::updateDots(SignId sign, const QRegion &area, bool whole)
     const auto old = std::find_if(frame.recent.begin(), frame.recent.end(),
                                   [this](const DotChange &c) { return c.at >= clockNow - 1000; });
     frame.recent.erase(frame.recent.begin(), old);
-    if (whole)
-        touched = all;
-    if (!touched.isEmpty())
-        Q_EMIT dotsChanged(sign, touched);
-    std::sort(turnedColumns.begin(), turnedColumns.end());
-    const auto columns = std::unique(turnedColumns.begin(), turnedColumns.end());
-    if (columns != turnedColumns.begin())
-        Q_EMIT dotsTurned(sign, int(columns - turnedColumns.begin()));
+    // The clatter follows the windows' dots.
+    if (&signDots == &(windowDots == DotMode::Fine ? dots : realDots)[size_t(sign)]) {
+        std::sort(turnedColumns.begin(), turnedColumns.end());
+        const auto columns = std::unique(turnedColumns.begin(), turnedColumns.end());
+        if (columns != turnedColumns.begin())
+            Q_EMIT dotsTurned(sign, int(columns - turnedColumns.begin()));
+    }
 }

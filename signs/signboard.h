@@ -6,6 +6,7 @@
 #include "signs/partstate.h"
 #include "signs/signclock.h"
 #include "signs/signscene.h"
+#include "widgets/settings.h"
 
 #include <QObject>
 #include <QRegion>
@@ -13,8 +14,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 
+class RealDotSetter;
 struct SignPicture;
 
 // One page list of the front sign: the pages of a line, and the index of
@@ -64,6 +67,10 @@ struct BoardOptions
     qint16 speed = 300;
     QString sideFace = QStringLiteral("Arial");
     bool rearShown = false;
+    // The dots the windows show: the fine grid, or a real sign's count.
+    DotMode dots = DotMode::Fine;
+    // Each sign's real dot count (columns x rows): front, side, rear.
+    std::array<QSize, 3> dotCounts{DefaultFrontDots, DefaultSideDots, DefaultSideDots};
 };
 
 // Every sign of the bus as a value over time: what each shows, and the
@@ -156,9 +163,23 @@ public:
     void setRearShown(bool shown);
     bool rearShown() const { return rearOn; }
 
-    // Each sign's dots as they stand after the last change: worked out
-    // once per change, whatever draws them or whether anything does.
-    const DotFrame &dotFrame(SignId sign) const { return dots[size_t(sign)].frame; }
+    // Each sign's dots in the windows' mode as they stand after the last
+    // change: worked out once per change, whatever draws them or whether
+    // anything does.
+    const DotFrame &dotFrame(SignId sign) const { return dotFrame(sign, windowDots); }
+    // A sign's dots in a mode: the windows' mode always, real dots also
+    // while something asks for them (an empty frame otherwise).
+    const DotFrame &dotFrame(SignId sign, DotMode mode) const;
+    // The dots the windows show; a change works every frame out afresh.
+    void setDotMode(DotMode mode);
+    DotMode dotMode() const { return windowDots; }
+    // A sign's real dot count, columns x rows.
+    void setDotCount(SignId sign, QSize count);
+    QSize dotCount(SignId sign) const { return realCounts[size_t(sign)]; }
+    // Real dots are worked out as well, whatever the windows' mode, while
+    // anything asks: each call with true asks once more, with false once
+    // less.
+    void askForRealDots(bool ask);
 
     // The start-up sweep runs; or the sweep or a wipe.
     bool isSweeping() const { return tmrLoad.isActive(); }
@@ -195,8 +216,8 @@ Q_SIGNALS:
     void timeNeeded();
     // The time moved on while a look asked for frames.
     void timePassed();
-    // A sign's dot frame changed within these cells.
-    void dotsChanged(SignId sign, const QRect &cells);
+    // A sign's dot frame in a mode changed within these cells.
+    void dotsChanged(SignId sign, DotMode mode, const QRect &cells);
     // Shown dots changed in this many columns of a sign at once: a flip-dot
     // sign's discs start to turn there.
     void dotsTurned(SignId sign, int columns);
@@ -239,16 +260,31 @@ private:
         DotFrame frame;
         QRect frozen;
     };
-    // Works a sign's frame out again under a changed area (in its pixels),
-    // or whole.
+    // Works a sign's frames out again under a changed area (in its
+    // pixels), or whole.
     void updateDots(SignId sign, const QRegion &area, bool whole);
+    void updateFineDots(SignId sign, const SignScene &now, const QRegion &area, bool whole);
+    void updateRealDots(SignId sign, const SignScene &now, bool changedAtAll, bool whole);
+    // The shown dots taken from the content wherever they no longer keep
+    // their state, stamped where they lit or went dark; the cells touched
+    // so far grow by those changed.
+    void releaseDots(SignId sign, SignDots &signDots, const QRect &frozen, const QRect &cells,
+                     QRect &touched);
+    bool wantsRealDots() const { return windowDots == DotMode::Real || realAsks > 0; }
     // A new picture is being built (from hiding the content to its wipe):
     // the dots keep what they showed, as a flip-dot sign keeps its discs.
     bool building = false;
     bool lit = true; // the signs' lighting, as setLit() last set it
-    QRect frozenCells(SignId sign, const SignScene &scene) const;
+    QRect frozenCells(QSize grid, int edge) const;
+    // The layer a sign's wipe grows.
+    const SignRect &wipedLayer(SignId sign) const;
     // Whether a sign's lighting is on: the power key's lighting is the
     // front's alone; the side and rear signs stay lit.
     bool powered(SignId sign) const { return sign != SignId::Front || lit; }
-    std::array<SignDots, 3> dots;
+    std::array<SignDots, 3> dots;     // fine dots
+    std::array<SignDots, 3> realDots; // real dots, while wanted
+    DotMode windowDots = DotMode::Fine;
+    std::array<QSize, 3> realCounts;
+    int realAsks = 0;
+    std::unique_ptr<RealDotSetter> realSetter; // made when first wanted
 };

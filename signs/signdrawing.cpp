@@ -1,5 +1,6 @@
 #include "signs/signdrawing.h"
 
+#include "signs/dotplacement.h"
 #include "signs/signboard.h"
 #include "signs/signlook.h"
 #include "widgets/settings.h"
@@ -8,6 +9,17 @@ SignDrawing::SignDrawing(SignBoard &signs, SignId sign, SignLook look, QObject *
     : QObject(parent), board(&signs), shown(sign), currentLook(look), painter(makeSignPainter(look))
 {
     connect(&signs, &SignBoard::changed, this, &SignDrawing::boardChanged);
+    // Real dots stand where the layout table puts them, not under the
+    // parts that changed: what changed is where their frame changed.
+    connect(&signs, &SignBoard::dotsChanged, this,
+            [this](SignId sign, DotMode mode, const QRect &cells) {
+                if (sign != shown || !drawsRealDots() || mode != DotMode::Real ||
+                    (inView && !inView()))
+                    return;
+                const DotPlacement dots = dotPlacement(*board, board->scene(shown));
+                // An LED's glow reaches into the next dots.
+                Q_EMIT needsDrawing(dots.pixelsOf(cells.adjusted(-1, -1, 1, 1)));
+            });
     // An animating look draws its frames as the board's time passes.
     connect(&signs, &SignBoard::timePassed, this, [this] {
         if (!board || (inView && !inView()))
@@ -53,11 +65,18 @@ void SignDrawing::keepAwake()
         board->keepAwakeUntil(until);
 }
 
+bool SignDrawing::drawsRealDots() const
+{
+    return board && board->dotMode() == DotMode::Real && currentLook != SignLook::Classic;
+}
+
 void SignDrawing::boardChanged(SignId sign, const QRegion &area)
 {
     if (sign != shown || (inView && !inView()))
         return;
     keepAwake();
+    if (drawsRealDots())
+        return;
     const int reach = painter->reach();
     if (reach == 0) {
         Q_EMIT needsDrawing(area);

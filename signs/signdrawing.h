@@ -50,6 +50,8 @@ Q_SIGNALS:
 
 private:
     void boardChanged(SignId sign, const QRegion &area);
+    // Whether the look draws the board's real dots.
+    bool drawsRealDots() const;
 
     QPointer<SignBoard> board;
     SignId shown;

@@ -20,6 +20,12 @@ BoardOptions boardOptions(const Settings &settings)
     options.speed = settings.speed();
     options.sideFace = settings.sideFace(options.sideFace);
     options.rearShown = settings.rearSign();
+    // The classic look is the picture itself: a stored choice of real dots
+    // does not reach it.
+    options.dots = settings.look() == SignLook::Classic ? DotMode::Fine : settings.dots();
+    options.dotCounts = {settings.dotCount(SettingKey::FrontDots),
+                         settings.dotCount(SettingKey::SideDots),
+                         settings.dotCount(SettingKey::RearDots)};
     return options;
 }
 

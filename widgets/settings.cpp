@@ -28,6 +28,10 @@ constexpr KeyInfo Keys[] = {
     {SettingKey::Look, "Look", "classic"},
     {SettingKey::RearSign, "RearSign", "0"},
     {SettingKey::Sound, "Sound", "0"},
+    {SettingKey::Dots, "Dots", "fine"},
+    {SettingKey::FrontDots, "FrontDots", "160x32"},
+    {SettingKey::SideDots, "SideDots", "64x32"},
+    {SettingKey::RearDots, "RearDots", "64x32"},
 };
 
 static_assert(
@@ -124,6 +128,50 @@ QString Settings::sideFace(const QString &fallback) const
 SignLook Settings::look() const
 {
     return parseLook(value(SettingKey::Look)).value_or(SignLook::Classic);
+}
+
+DotMode Settings::dots() const
+{
+    return parseDotMode(value(SettingKey::Dots)).value_or(DotMode::Fine);
+}
+
+QSize Settings::dotCount(SettingKey key) const
+{
+    return parseDotCount(value(key)).value_or(defaultDotCount(key));
+}
+
+QSize defaultDotCount(SettingKey key)
+{
+    return key == SettingKey::FrontDots ? DefaultFrontDots : DefaultSideDots;
+}
+
+std::optional<QSize> parseDotCount(const QString &text)
+{
+    static const QRegularExpression count(QStringLiteral("^(\\d{1,4})[xX](\\d{1,4})$"));
+    const QRegularExpressionMatch match = count.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int columns = match.captured(1).toInt();
+    const int rows = match.captured(2).toInt();
+    if (columns < MinDotColumns || columns > MaxDotColumns || rows < MinDotRows ||
+        rows > MaxDotRows)
+        return std::nullopt;
+    return QSize(columns, rows);
+}
+
+QString dotModeName(DotMode mode)
+{
+    return mode == DotMode::Real ? QStringLiteral("real") : QStringLiteral("fine");
+}
+
+std::optional<DotMode> parseDotMode(const QString &text)
+{
+    const QString name = text.trimmed().toLower();
+    if (name == u"real")
+        return DotMode::Real;
+    if (name == u"fine")
+        return DotMode::Fine;
+    return std::nullopt;
 }
 
 bool Settings::rearSign() const

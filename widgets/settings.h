@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -20,7 +21,11 @@ enum class SettingKey
     Directory,
     Look,
     RearSign,
-    Sound
+    Sound,
+    Dots,
+    FrontDots,
+    SideDots,
+    RearDots
 };
 
 // How the signs draw their dots: text masked by the dot grid, or each dot a
@@ -30,6 +35,15 @@ enum class SignLook
     Classic,
     Led,
     FlipDot
+};
+
+// How many dots a sign has: the fine grid of the classic look's picture
+// (two pixels a dot), or a real sign's count, text set in bitmap fonts one
+// font pixel per dot. Real dots apply to the LED and flip-dot looks only.
+enum class DotMode
+{
+    Fine,
+    Real
 };
 
 // Every look: the name the settings store it by, and its item in the look
@@ -78,6 +92,13 @@ public:
     QString sideFace(const QString &fallback) const;
     // "Look": "classic", "led" or "flipdot"; anything else reads as classic.
     SignLook look() const;
+    // "Dots": "real" (in any case) reads as real dots; anything else as fine.
+    // The classic look always draws fine dots, whatever is stored.
+    DotMode dots() const;
+    // "FrontDots", "SideDots", "RearDots": a sign's real dot count,
+    // columns x rows ("160x32"); anything that does not read as a count
+    // reads as the sign's default.
+    QSize dotCount(SettingKey key) const;
     // "RearSign": the rear sign shown when "1".
     bool rearSign() const;
     // "Sound": the key beeps and the flip-dot clatter when "1".
@@ -106,6 +127,22 @@ inline constexpr qint16 MaxSpeed = 1000;
 // A "Speed" text that is not a whole number reads as 300; a whole number is
 // clamped into 10..1000, since an animation step of 0 or less never ends.
 qint16 parseSpeed(const QString &text);
+
+// A dot count "CxR" (160x32; an upper-case X too, no spaces) with 16 to 512
+// columns and 8 to 128 rows; nothing for any other text.
+std::optional<QSize> parseDotCount(const QString &text);
+inline constexpr int MinDotColumns = 16;
+inline constexpr int MaxDotColumns = 512;
+inline constexpr int MinDotRows = 8;
+inline constexpr int MaxDotRows = 128;
+// The real dot counts by default: the front sign 160 x 32 (a 16-dot Chinese
+// line over a 10-dot English one, the route number at full height beside
+// them), the side and rear signs 64 x 32 (the route number alone).
+inline constexpr QSize DefaultFrontDots(160, 32);
+inline constexpr QSize DefaultSideDots(64, 32);
+QSize defaultDotCount(SettingKey key);
+QString dotModeName(DotMode mode); // "fine" or "real"
+std::optional<DotMode> parseDotMode(const QString &text);
 
 // A look's stored name ("classic", "led", "flipdot"), in any case; nothing for any
 // other text.

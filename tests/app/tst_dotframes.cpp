@@ -12,23 +12,25 @@
 
 namespace {
 
-// Keeps its own copy of each sign's frame, mended only where the board
-// reports a change, as an output sending dots to a real sign does.
+// Keeps its own copy of each sign's frame in a mode, mended only where the
+// board reports a change, as an output sending dots to a real sign does.
 struct FrameRecorder
 {
     std::array<DotFrame, 3> copies;
     int reports = 0;
 
-    explicit FrameRecorder(SignBoard &board)
+    FrameRecorder(SignBoard &board, DotMode mode)
     {
         for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
             // What the sign showed when the recorder started.
-            copies[size_t(sign)] = board.dotFrame(sign);
+            copies[size_t(sign)] = board.dotFrame(sign, mode);
         }
         QObject::connect(&board, &SignBoard::dotsChanged, &board,
-                         [this, &board](SignId sign, const QRect &cells) {
+                         [this, &board, mode](SignId sign, DotMode changed, const QRect &cells) {
+                             if (changed != mode)
+                                 return;
                              ++reports;
-                             const DotFrame &from = board.dotFrame(sign);
+                             const DotFrame &from = board.dotFrame(sign, mode);
                              DotFrame &to = copies[size_t(sign)];
                              QVERIFY(QRect(QPoint(), from.grid).contains(cells));
                              for (int j = cells.top(); j <= cells.bottom(); ++j) {
@@ -64,18 +66,22 @@ struct Run
 };
 
 // A paged destination keyed, half wiped in, the look switched (when asked),
-// the wipe finished, a page change wiped in.
-void runIn(Run &run, const QString &look, const QString &switchTo = {})
+// the wipe finished, a page change wiped in; the frames of a mode recorded
+// (real ones asked for, as an output does), the windows in their own mode.
+void runIn(Run &run, DotMode mode, const QString &look, const QString &switchTo, DotMode windows)
 {
     Simulator sim;
     QVERIFY(sim.shell.settings->save(SettingKey::RearSign, QStringLiteral("1")));
     sim.start(look);
+    sim.board().setDotMode(windows);
+    if (mode == DotMode::Real)
+        sim.board().askForRealDots(true);
     // The board's time moves only as the ticks say, never with the wall
     // clock: the frames hold the times dots changed.
     BoardTimer *live = sim.frame().findChild<BoardTimer *>();
     QObject::disconnect(&sim.board(), nullptr, live, nullptr);
     sim.finishSweep();
-    FrameRecorder recorder(sim.board());
+    FrameRecorder recorder(sim.board(), mode);
     sim.key(QStringLiteral("12"));
     sim.ticks(12);
     if (!switchTo.isEmpty())
@@ -85,7 +91,7 @@ void runIn(Run &run, const QString &look, const QString &switchTo = {})
     sim.finishWipe();
     for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
         run.recorded[size_t(sign)] = hashOf(recorder.copies[size_t(sign)]);
-        run.board[size_t(sign)] = hashOf(sim.board().dotFrame(sign));
+        run.board[size_t(sign)] = hashOf(sim.board().dotFrame(sign, mode));
     }
     run.reports = recorder.reports;
 }
@@ -96,54 +102,68 @@ class tst_DotFrames : public QObject
 {
     Q_OBJECT
 
-    Run classic;
-    QHash<QString, Run> runs; // by look and switch: each run serves its three signs
+    // By mode, look, switch and the windows' mode: each run serves its
+    // three signs.
+    QHash<QString, Run> runs;
 
-private Q_SLOTS:
-    void initTestCase()
+    const Run &run(DotMode mode, const QString &look, const QString &switchTo, DotMode windows)
     {
-        runIn(classic, QStringLiteral("classic"));
-        QVERIFY(!QTest::currentTestFailed());
-        QVERIFY(classic.reports > 50);
+        const QString key =
+            dotModeName(mode) + u'/' + look + u'>' + switchTo + u'/' + dotModeName(windows);
+        if (!runs.contains(key))
+            runIn(runs[key], mode, look, switchTo, windows);
+        return runs[key];
     }
 
+private Q_SLOTS:
+    // Fine frames in the windows' fine dots; real frames asked for with
+    // the windows in fine dots, and in real dots.
     void sameDotsInEveryLook_data()
     {
+        QTest::addColumn<DotMode>("mode");
+        QTest::addColumn<DotMode>("windows");
         QTest::addColumn<QString>("look");
         QTest::addColumn<QString>("switchTo");
         QTest::addColumn<int>("sign");
-        for (const char *look : {"classic", "led", "flipdot"}) {
-            for (const char *switchTo : {"", "classic", "led", "flipdot"}) {
-                if (qstrcmp(look, switchTo) == 0)
-                    continue;
-                for (const auto &[name, sign] :
-                     {std::pair{"front", SignId::Front}, std::pair{"side", SignId::Side},
-                      std::pair{"rear", SignId::Rear}}) {
-                    const QByteArray row = QByteArray(look) +
-                                           (*switchTo ? QByteArray(" then ") + switchTo : "") +
-                                           ' ' + name;
-                    QTest::newRow(row.constData()) << look << switchTo << int(sign);
+        const std::pair<DotMode, DotMode> modes[] = {{DotMode::Fine, DotMode::Fine},
+                                                     {DotMode::Real, DotMode::Fine},
+                                                     {DotMode::Real, DotMode::Real}};
+        for (const auto &[mode, windows] : modes) {
+            for (const char *look : {"classic", "led", "flipdot"}) {
+                for (const char *switchTo : {"", "classic", "led", "flipdot"}) {
+                    if (qstrcmp(look, switchTo) == 0)
+                        continue;
+                    for (const auto &[name, sign] :
+                         {std::pair{"front", SignId::Front}, std::pair{"side", SignId::Side},
+                          std::pair{"rear", SignId::Rear}}) {
+                        const QByteArray row = dotModeName(mode).toLatin1() + " dots, windows " +
+                                               dotModeName(windows).toLatin1() + ", " + look +
+                                               (*switchTo ? QByteArray(" then ") + switchTo : "") +
+                                               ' ' + name;
+                        QTest::newRow(row.constData())
+                            << mode << windows << look << switchTo << int(sign);
+                    }
                 }
             }
         }
     }
     void sameDotsInEveryLook()
     {
+        QFETCH(DotMode, mode);
+        QFETCH(DotMode, windows);
         QFETCH(QString, look);
         QFETCH(QString, switchTo);
         QFETCH(int, sign);
-        const QString key = look + u'>' + switchTo;
-        if (!runs.contains(key)) {
-            runIn(runs[key], look, switchTo);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        const Run &run = runs[key];
+        const Run &first = run(mode, QStringLiteral("classic"), {}, windows);
+        QVERIFY(first.reports > 20);
+        const Run &now = run(mode, look, switchTo, windows);
+        if (QTest::currentTestFailed())
+            return;
         // Every change reached the recorder: it holds what the board holds.
-        QCOMPARE(run.recorded[size_t(sign)], run.board[size_t(sign)]);
+        QCOMPARE(now.recorded[size_t(sign)], now.board[size_t(sign)]);
         // The same frames as in the classic look, where nothing draws dots.
-        QCOMPARE(run.board[size_t(sign)], classic.board[size_t(sign)]);
-        QCOMPARE(run.reports, classic.reports);
+        QCOMPARE(now.board[size_t(sign)], first.board[size_t(sign)]);
+        QCOMPARE(now.reports, first.reports);
     }
 };
 
