@@ -170,7 +170,16 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const DotPlacem
         kept.image = QImage((QSizeF(scene.module.size()) * scale).toSize(),
                             QImage::Format_ARGB32_Premultiplied);
         kept.image.setDevicePixelRatio(scale);
-        kept.image.fill(plateColour(dim));
+        // The backplate behind the grid; a real sign's grid may leave the
+        // module's edges to the sign's black housing.
+        const QRectF plate(origin, QSizeF(grid) * dots.cell);
+        if (plate.contains(QRectF(QPointF(0, 0), QSizeF(scene.module.size())))) {
+            kept.image.fill(plateColour(dim));
+        } else {
+            kept.image.fill(Qt::black);
+            QPainter p(&kept.image);
+            p.fillRect(plate, plateColour(dim));
+        }
         kept.faces.assign(size_t(grid.width() * grid.height()), -1);
         kept.board = scene.board;
         kept.grid = grid;

@@ -154,7 +154,8 @@ SetLine RealDotSetter::Impl::set(const QString &text, const LineFont &font, int 
     SetLine result;
     const auto fits = [room](const DotLine &line) { return line.size.width() <= room; };
     if (font.kind == LineFont::Outline) {
-        const int smallest = qMax(1, qMin(font.size, qMax(8, font.size / 2)));
+        // Down to the height of the smallest fixed face's capitals.
+        const int smallest = qMax(1, qMin(font.size, 7));
         for (int rows = font.size; rows >= smallest; --rows) {
             result.line = outline(text, font.file, rows, 1);
             if (fits(result.line))
@@ -292,25 +293,13 @@ void RealDotSetter::Impl::drawLayer(LayerPicture &picture, const SceneLayer &lay
         if (part->kind() == BoardPart::Kind::Text && roleOf(*part) == Role::Upper)
             upperBox = dotBox(part->geometry().translated(offset), scene, count);
     }
+    // The texts first, bottom up; then the logos over them: a one-colour
+    // sign cannot show a text's dots and a logo's in the same place, so
+    // the logo hides what runs under it.
     for (const BoardPart *part : layer.parts) {
-        if (part->isHidden() || part->kind() == BoardPart::Kind::Rect)
+        if (part->isHidden() || part->kind() != BoardPart::Kind::Text)
             continue;
         const QRect box = dotBox(part->geometry().translated(offset), scene, count);
-        if (part->kind() == BoardPart::Kind::Logo) {
-            const QImage &image = part->objectName().startsWith(u"imgMTR") ? mtr : kcr;
-            const QPoint at(box.left(), m);
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const QPoint dot = at + QPoint(x, y);
-                    if (!QRect(QPoint(), count).contains(dot))
-                        continue;
-                    const size_t k = size_t(dot.y() * count.width() + dot.x());
-                    picture.dots[k] = qGray(image.pixel(x, y)) >= 128 ? logoColour : 0;
-                    picture.opaque[k] = 1;
-                }
-            }
-            continue;
-        }
         const auto &label = static_cast<const SignText &>(*part);
         if (label.isOpaque()) {
             const QRect clear = box & QRect(QPoint(), count);
@@ -328,6 +317,23 @@ void RealDotSetter::Impl::drawLayer(LayerPicture &picture, const SceneLayer &lay
         stamp(picture.dots, count, placed.set.line, placed.at,
               QRect(QPoint(placed.left, 0), QPoint(placed.right, count.height() - 1)),
               label.colour());
+    }
+    for (const BoardPart *part : layer.parts) {
+        if (part->isHidden() || part->kind() != BoardPart::Kind::Logo)
+            continue;
+        const QRect box = dotBox(part->geometry().translated(offset), scene, count);
+        const QImage &image = part->objectName().startsWith(u"imgMTR") ? mtr : kcr;
+        const QPoint at(box.left(), m);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint dot = at + QPoint(x, y);
+                if (!QRect(QPoint(), count).contains(dot))
+                    continue;
+                const size_t k = size_t(dot.y() * count.width() + dot.x());
+                picture.dots[k] = qGray(image.pixel(x, y)) >= 128 ? logoColour : 0;
+                picture.opaque[k] = 1;
+            }
+        }
     }
 }
 
