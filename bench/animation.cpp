@@ -3,7 +3,9 @@
 //   1. a bad destination: the start-up sweep repeating without end;
 //   2. a destination with pages: wipes and page changes;
 //   3. a destination without pages, once wiped in: timer wake-ups per second;
-// each in the classic and the LED look; then the full-screen display.
+// each in the classic look, and in the LED and flip-dot looks with fine
+// dots and with real dots (160 x 32 on the front); then the full-screen
+// display.
 // Offscreen by default; on a real X server (as the simulator's users see
 // it, all drawing included):
 //   tests/e2e/run-under-xvfb.sh build/bench/bench_animation [seconds]
@@ -132,7 +134,8 @@ int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     // More arguments run only the parts named (for a profiler): sweep,
-    // pages, wipe, still, screen, and classic, led or flipdot for the look.
+    // pages, wipe, still, screen; classic, led or flipdot for the look; fine
+    // or real for the dots.
     QStringList only;
     for (int i = 2; i < argc; ++i)
         only << QString::fromLocal8Bit(argv[i]);
@@ -143,6 +146,7 @@ int main(int argc, char **argv)
     };
     const QStringList parts{"sweep", "pages", "wipe", "still", "screen"};
     const QStringList looks{"classic", "led", "flipdot"};
+    const QStringList modes{"fine", "real"};
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -169,11 +173,18 @@ int main(int argc, char **argv)
     std::printf("platform %s, speed %d twips per tick, %d s per run\n",
                 qPrintable(QGuiApplication::platformName()), int(front.Speed()), seconds);
     runFor(1); // the first frames paint the whole frame and load the fonts
-    for (const SignLook look : {SignLook::Classic, SignLook::Led, SignLook::FlipDot}) {
-        if (!wanted(qPrintable(lookName(look)), looks))
+    const std::pair<SignLook, DotMode> runs[] = {
+        {SignLook::Classic, DotMode::Fine}, {SignLook::Led, DotMode::Fine},
+        {SignLook::FlipDot, DotMode::Fine}, {SignLook::Led, DotMode::Real},
+        {SignLook::FlipDot, DotMode::Real}};
+    for (const auto &[look, dots] : runs) {
+        if (!wanted(qPrintable(lookName(look)), looks) ||
+            !wanted(qPrintable(dotModeName(dots)), modes))
             continue;
         settings.save(SettingKey::Look, lookName(look));
-        std::printf("%s look\n", qPrintable(lookName(look)));
+        front.setDotMode(dots);
+        std::printf("%s look, %s dots\n", qPrintable(lookName(look)),
+                    qPrintable(dotModeName(dots)));
         if (wanted("sweep", parts)) {
             enterCode(control, QStringLiteral("NOSUCHCODE"));
             runFor(1);
@@ -207,6 +218,7 @@ int main(int argc, char **argv)
     // The full-screen display: the sweep, then destinations wiped in and
     // paged, at 1600 x 1000.
     frame.hide();
+    front.setDotMode(DotMode::Fine);
     for (const SignLook look : {SignLook::Classic, SignLook::Led, SignLook::FlipDot}) {
         if (!wanted("screen", parts) || !wanted(qPrintable(lookName(look)), looks))
             continue;
