@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -22,30 +21,17 @@ QColor plateColour(bool dim)
     return dim ? Backplate.darker(150) : Backplate;
 }
 
-// A disc's picture, in device pixels, for a cell of so many pixels, and
-// whether it covers its cell exactly (at a scale that makes a cell whole
-// pixels).
-int discSide(qreal scale, qreal cell)
+// The device pixels of a cell in a picture of the module at a scale: its
+// corners rounded to whole pixels, so the cells tile the picture with no gap
+// and no overlap and each disc is copied in whole, at any scale and any
+// size of a dot.
+QRect deviceCell(QPointF moduleOrigin, QPoint at, qreal scale, qreal cell)
 {
-    return qMax(2, qRound(cell * scale));
-}
-
-bool coversCell(qreal scale, qreal cell)
-{
-    return std::abs(discSide(scale, cell) - cell * scale) < 0.01;
-}
-
-// Where a cell's disc lands in a picture of the module at a scale: at
-// whole pixels, or nowhere (-1, -1) when the scale does not put it there.
-// A disc at whole pixels that covers its cell is copied in, not painted.
-QPoint devicePlace(QPointF moduleOrigin, QPoint at, qreal scale, qreal cell)
-{
-    const QPointF device = (moduleOrigin + QPointF(at) * cell) * scale;
-    const QPoint whole = device.toPoint();
-    if (!coversCell(scale, cell) || std::abs(device.x() - whole.x()) > 0.01 ||
-        std::abs(device.y() - whole.y()) > 0.01)
-        return {-1, -1};
-    return whole;
+    const QPointF from = (moduleOrigin + QPointF(at) * cell) * scale;
+    const QPointF to = (moduleOrigin + QPointF(at + QPoint(1, 1)) * cell) * scale;
+    const QPoint a(qRound(from.x()), qRound(from.y()));
+    const QPoint b(qRound(to.x()), qRound(to.y()));
+    return QRect(a, QSize(qMax(1, b.x() - a.x()), qMax(1, b.y() - a.y())));
 }
 
 // Copies an opaque picture of the same format into an image, clipped to it.
@@ -57,25 +43,6 @@ void blit(QImage &into, QPoint at, const QImage &picture)
                     picture.constScanLine(y - at.y()) + (r.left() - at.x()) * 4,
                     size_t(r.width()) * 4);
     }
-}
-
-// Draws a disc in its cell. Where its picture does not cover the cell
-// exactly, the cell's backplate is drawn first and the disc kept inside the
-// cell, so no disc touches another's pixels and a cell looks the same
-// whichever of its neighbours were drawn after it.
-void drawDisc(QPainter &painter, QPointF at, const QImage &disc, bool dim, qreal scale,
-              qreal cellPixels)
-{
-    if (coversCell(scale, cellPixels)) {
-        painter.drawImage(at, disc);
-        return;
-    }
-    const QRectF cell(at, QSizeF(cellPixels, cellPixels));
-    painter.save();
-    painter.setClipRect(cell, Qt::IntersectClip);
-    painter.fillRect(cell, plateColour(dim));
-    painter.drawImage(at, disc);
-    painter.restore();
 }
 
 // A number from 0 to 1 fixed by a disc's place.
@@ -128,22 +95,22 @@ qint64 FlipDotPainter::framesUntil(const SignBoard &board, SignId sign) const
 }
 
 // A disc of the given face seen at a width of 0 to Widths (edge on to face
-// on), in the sign's lighting. Where its picture covers its cell exactly it
-// is drawn on the backplate, opaque, so one copy draws the whole cell.
-const QImage &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scale, qreal cell)
+// on), in the sign's lighting, filling a cell of so many device pixels on
+// the backplate, opaque, so one copy draws the whole cell.
+const QImage &FlipDotPainter::disc(bool yellow, int width, bool dim, QSize cell)
 {
     const quint64 key = quint64(yellow) | quint64(width) << 1 | quint64(dim) << 8 |
-                        quint64(qRound(scale * 64)) << 9 | quint64(qRound(cell * 64)) << 32;
+                        quint64(cell.width()) << 9 | quint64(cell.height()) << 32;
     if (auto found = discs.constFind(key); found != discs.cend())
         return *found;
-    const int side = discSide(scale, cell);
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(coversCell(scale, cell) ? plateColour(dim) : QColor(Qt::transparent));
+    const int side = qMin(cell.width(), cell.height());
+    QImage image(cell, QImage::Format_ARGB32_Premultiplied);
+    image.fill(plateColour(dim));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const double radius = side * 0.46;
-    const QPointF centre(side / 2.0, side / 2.0);
+    const QPointF centre(cell.width() / 2.0, cell.height() / 2.0);
     QColor face = yellow ? YellowSide : BlackSide;
     if (dim)
         face = face.darker(150);
@@ -154,7 +121,6 @@ const QImage &FlipDotPainter::disc(bool yellow, int width, bool dim, qreal scale
     painter.setBrush(shading);
     painter.drawEllipse(centre, radius * width / Widths, radius);
     painter.end();
-    image.setDevicePixelRatio(scale);
     return *discs.insert(key, image);
 }
 
@@ -164,22 +130,18 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const DotPlacem
                           const QRect &cells, bool dim, qreal scale)
 {
     const QSize grid = dots.grid;
-    const QPointF origin = dots.origin - scene.module.topLeft(); // in the module
+    const QPointF origin = dots.origin; // in the sign, whose corner is a whole device pixel
     if (kept.image.isNull() || kept.board != scene.board || kept.grid != grid ||
         kept.scale != scale || kept.dim != dim || kept.cell != dots.cell || kept.origin != origin) {
-        kept.image = QImage((QSizeF(scene.module.size()) * scale).toSize(),
-                            QImage::Format_ARGB32_Premultiplied);
+        kept.image =
+            QImage((QSizeF(scene.size) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
         kept.image.setDevicePixelRatio(scale);
-        // The backplate behind the grid; a real sign's grid may leave the
-        // module's edges to the sign's black housing.
-        const QRectF plate(origin, QSizeF(grid) * dots.cell);
-        if (plate.contains(QRectF(QPointF(0, 0), QSizeF(scene.module.size())))) {
-            kept.image.fill(plateColour(dim));
-        } else {
-            kept.image.fill(Qt::black);
-            QPainter p(&kept.image);
-            p.fillRect(plate, plateColour(dim));
-        }
+        // The backplate behind the grid, within the module; a real sign's
+        // grid may leave the module's edges to the sign's black housing.
+        kept.image.fill(Qt::black);
+        QPainter p(&kept.image);
+        p.fillRect(QRectF(origin, QSizeF(grid) * dots.cell) & QRectF(scene.module),
+                   plateColour(dim));
         kept.faces.assign(size_t(grid.width() * grid.height()), -1);
         kept.board = scene.board;
         kept.grid = grid;
@@ -191,7 +153,6 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const DotPlacem
     const std::vector<QRgb> &lit = scene.board->dotFrame(scene.sign).shownDots;
     if (lit.size() != kept.faces.size())
         return;
-    std::optional<QPainter> p; // begun only when a disc is painted
     for (int j = cells.top(); j <= cells.bottom(); ++j) {
         for (int i = cells.left(); i <= cells.right(); ++i) {
             const size_t k = size_t(j * grid.width() + i);
@@ -199,15 +160,8 @@ void FlipDotPainter::mend(Settled &kept, const SignScene &scene, const DotPlacem
             if (kept.faces[k] == face)
                 continue;
             kept.faces[k] = face;
-            const QImage &picture = disc(face == 1, Widths, dim, scale, dots.cell);
-            const QPoint place = devicePlace(origin, QPoint(i, j), scale, dots.cell);
-            if (place.x() >= 0) {
-                blit(kept.image, place, picture);
-                continue;
-            }
-            if (!p)
-                p.emplace(&kept.image);
-            drawDisc(*p, origin + QPointF(i, j) * dots.cell, picture, dim, scale, dots.cell);
+            const QRect place = deviceCell(origin, QPoint(i, j), scale, dots.cell);
+            blit(kept.image, place.topLeft(), disc(face == 1, Widths, dim, place.size()));
         }
     }
 }
@@ -233,13 +187,12 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     }
     const QRect cells = dots.cellsUnder(QRectF(module));
     Settled &kept = settled[size_t(scene.sign)];
-    // A real sign's grid does not fill the module: the plate around it.
     mend(kept, scene, dots, cells, dim, scale);
     // The discs still turning in the area, each at its width and face.
     struct Turning
     {
-        QPoint cell;
-        const QImage *disc;
+        QPoint place; // in device pixels of the module's picture
+        QImage disc;  // a copy: more discs made may move those kept
     };
     std::vector<Turning> turning;
     const qint64 now = board->now();
@@ -256,32 +209,19 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
         // The old face until half way, then the new one.
         const bool face = turn < 0.5 ? !yellow : yellow;
         const int width = qRound(std::abs(std::cos(turn * M_PI)) * Widths);
-        turning.push_back({cell, &disc(face, width, dim, scale, dots.cell)});
+        const QRect place = deviceCell(dots.origin, cell, scale, dots.cell);
+        turning.push_back({place.topLeft(), disc(face, width, dim, place.size())});
     }
     // The settled picture of the area, and over it the discs still turning:
     // copied into a picture of the area where they land on whole pixels, so
     // a frame is one drawing however many discs turn.
-    const QRect source = module.translated(-scene.module.topLeft());
-    const QPointF moduleOrigin = dots.origin - scene.module.topLeft();
-    if (!turning.empty() && devicePlace(moduleOrigin, {}, scale, dots.cell).x() >= 0) {
-        const QRect device =
-            QRectF(QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale)
-                .toAlignedRect() &
-            kept.image.rect();
-        QImage frame = kept.image.copy(device);
-        for (const Turning &t : turning)
-            blit(frame, devicePlace(moduleOrigin, t.cell, scale, dots.cell) - device.topLeft(),
-                 *t.disc);
-        painter.drawImage(
-            QRectF(QPointF(scene.module.topLeft()) + QPointF(device.topLeft()) / scale,
-                   QSizeF(device.size()) / scale),
-            frame);
-    } else {
-        painter.drawImage(QPointF(module.topLeft()), kept.image,
-                          QRectF(QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale));
-        for (const Turning &t : turning)
-            drawDisc(painter, dots.origin + QPointF(t.cell) * dots.cell, *t.disc, dim, scale,
-                     dots.cell);
-    }
+    const QRect device =
+        QRectF(QPointF(module.topLeft()) * scale, QSizeF(module.size()) * scale).toAlignedRect() &
+        kept.image.rect();
+    QImage picture = kept.image.copy(device);
+    for (const Turning &t : turning)
+        blit(picture, t.place - device.topLeft(), t.disc);
+    painter.drawImage(QRectF(QPointF(device.topLeft()) / scale, QSizeF(device.size()) / scale),
+                      picture);
     painter.restore();
 }

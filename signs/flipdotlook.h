@@ -41,7 +41,7 @@ public:
     static double turned(QPoint cell, SignId sign, qint64 changedAt, qint64 now);
 
 private:
-    const QImage &disc(bool yellow, int width, bool dim, qreal scale, qreal cell);
+    const QImage &disc(bool yellow, int width, bool dim, QSize cell);
     // The sign with every disc settled, kept and mended cell by cell where
     // a dot changed since: a frame then copies it and draws only the discs
     // still turning over it.
