@@ -139,9 +139,8 @@ std::optional<BitmapFace> BitmapFace::load(const QString &path)
 
 const BitmapFace::Glyph &BitmapFace::glyph(char32_t c) const
 {
-    auto found = glyphs.constFind(c);
-    if (found != glyphs.constEnd())
-        return *found;
+    if (auto found = glyphs.find(c); found != glyphs.end())
+        return found->second;
 
     Glyph g;
     const quint32 index = glyphIndex(raw, c);
@@ -164,7 +163,7 @@ const BitmapFace::Glyph &BitmapFace::glyph(char32_t c) const
                     g.bits[size_t(y) * size_t(g.width) + size_t(x)] = reader.ink(x, y) ? 1 : 0;
         }
     }
-    return *glyphs.insert(c, std::move(g));
+    return glyphs.emplace(c, std::move(g)).first->second;
 }
 
 namespace {
@@ -325,16 +324,26 @@ DotLine setLine(const QString &text, const BitmapFace &face, int extra, const Bi
     return line;
 }
 
-DotLine setOutlineLine(const QString &text, const QString &fontFile, int rows, int extra)
+QRawFont loadOutlineFont(const QString &fontFile)
 {
-    if (rows <= 0)
-        return {};
     // The outlines, not Qt's glyph pictures: those follow the hinting and
     // antialiasing a user's fontconfig settings ask for.
     QRawFont raw;
     raw.loadFromFile(fontFile, OutlineDesignPixels, QFont::PreferNoHinting);
     // Outlines come from the 'glyf' or 'CFF ' table of an sfnt font.
     if (!raw.isValid() || raw.fontTable("head").isEmpty())
+        return {};
+    return raw;
+}
+
+DotLine setOutlineLine(const QString &text, const QString &fontFile, int rows, int extra)
+{
+    return setOutlineLine(text, loadOutlineFont(fontFile), rows, extra);
+}
+
+DotLine setOutlineLine(const QString &text, const QRawFont &raw, int rows, int extra)
+{
+    if (rows <= 0 || !raw.isValid())
         return {};
 
     struct Letter

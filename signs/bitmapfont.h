@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // Text set dot for dot, as a real LED or flip-dot sign shows it: one font
@@ -81,7 +82,9 @@ private:
     int above = 0;
     int below = 0;
     int blank = 0;
-    mutable QHash<char32_t, Glyph> glyphs;
+    // Node by node, so a glyph handed out stays where it is while more are
+    // made (a line holds several at once).
+    mutable std::unordered_map<char32_t, Glyph> glyphs;
 };
 
 // The bitmap faces installed in one folder, each loaded on first use and
@@ -133,3 +136,9 @@ DotLine setLine(const QString &text, const BitmapFace &face, int extra = 1,
 // Letters advance by whole dots, plus `extra`. A null line (0 x 0) when the
 // file cannot be loaded or has no outlines.
 DotLine setOutlineLine(const QString &text, const QString &fontFile, int rows, int extra = 1);
+// The same in a font loaded once by loadOutlineFont(), for a caller that
+// sets many lines (a large font file is read once, not for every line).
+DotLine setOutlineLine(const QString &text, const QRawFont &font, int rows, int extra = 1);
+// An outline font file loaded for setOutlineLine(); an invalid font when
+// the file cannot be read or has no outlines.
+QRawFont loadOutlineFont(const QString &fontFile);

@@ -6,6 +6,7 @@
 #include "signs/signcolours.h"
 #include "widgets/art.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRawFont>
 
@@ -97,6 +98,27 @@ struct RealDotSetter::Impl
     // Outline lines, by font, text, rows and spacing: a route number is set
     // at several heights while it is fitted, once per new number.
     QHash<QString, DotLine> outlines;
+    // The outline font files, each read once.
+    QHash<QString, QRawFont> outlineFonts;
+
+    const QRawFont &outlineFont(const QString &file)
+    {
+        if (auto found = outlineFonts.constFind(file); found != outlineFonts.cend())
+            return *found;
+        return *outlineFonts.insert(file, loadOutlineFont(file));
+    }
+    // Whether an outline font has every character of a text but spaces.
+    bool supportsAll(const QString &file, const QString &text)
+    {
+        const QRawFont &raw = outlineFont(file);
+        if (!raw.isValid())
+            return false;
+        for (const QChar c : text) {
+            if (!c.isSpace() && !raw.supportsCharacter(c))
+                return false;
+        }
+        return true;
+    }
     // Each layer's content but its bars, at a count: a dot's colour (0:
     // unlit), and which dots an opaque part covers. Kept by content, as a
     // wipe only uncovers more of the same.
@@ -117,7 +139,9 @@ struct RealDotSetter::Impl
             return *found;
         if (outlines.size() > 256)
             outlines.clear();
-        return *outlines.insert(key, setOutlineLine(text, file, rows, extra));
+        // Copied out before the insertion: a QHash may move what it holds.
+        const QRawFont font = outlineFont(file);
+        return *outlines.insert(key, setOutlineLine(text, font, rows, extra));
     }
 
     SetLine set(const QString &text, const LineFont &font, int room);
@@ -125,27 +149,10 @@ struct RealDotSetter::Impl
     // beside the upper line's box.
     PlacedLine place(const SignText &label, Role role, const QRect &box, const QRect &upperBox,
                      QSize count);
-    LineFont fontFor(const SignText &label, Role role, QSize count) const;
+    LineFont fontFor(const SignText &label, Role role, QSize count);
     void drawLayer(LayerPicture &picture, const SceneLayer &layer, const SignScene &scene,
                    QSize count, QRgb logoColour);
 };
-
-namespace {
-
-bool supportsAll(const QString &file, const QString &text)
-{
-    QRawFont raw;
-    raw.loadFromFile(file, 16, QFont::PreferNoHinting);
-    if (!raw.isValid())
-        return false;
-    for (const QChar c : text) {
-        if (!c.isSpace() && !raw.supportsCharacter(c))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 // The text in its font, as large as fits the room: the next smaller size,
 // then no dot between the letters; beyond that it stays too wide, cut.
@@ -188,12 +195,12 @@ SetLine RealDotSetter::Impl::set(const QString &text, const LineFont &font, int 
 
 // Which font a text is set in, by the table: its role, its face and its
 // size in points.
-LineFont RealDotSetter::Impl::fontFor(const SignText &label, Role role, QSize count) const
+LineFont RealDotSetter::Impl::fontFor(const SignText &label, Role role, QSize count)
 {
     const int m = marginRows(count);
     const int fullRows = qMax(1, count.height() - 2 * m);
     const QString text = label.text();
-    const auto outlineFor = [&text](const QString &preferred) {
+    const auto outlineFor = [this, &text](const QString &preferred) {
         return supportsAll(preferred, text) ? preferred : ChineseOutline;
     };
     if (role == Role::Number || role == Role::SideNumber)
@@ -457,7 +464,17 @@ QList<RealDotCut> realDotCuts(const SignPicture &picture, QSize front, QSize sid
     QList<RealDotCut> cuts;
     SignBoard board;
     board.show(picture);
-    RealDotSetter setter;
+    // One setter for every picture checked: its fonts are read once. It
+    // goes with the application, before the font engines do.
+    static RealDotSetter *shared = nullptr;
+    if (!shared) {
+        shared = new RealDotSetter;
+        qAddPostRoutine([] {
+            delete shared;
+            shared = nullptr;
+        });
+    }
+    RealDotSetter &setter = *shared;
     const auto check = [&](const SignScene &scene, const SignText &label, const QString &line,
                            const QStringList &texts, QSize count, const QRect &upperBox) {
         const QRect box = dotBox(label.geometry(), scene, count);
