@@ -139,9 +139,8 @@ std::optional<BitmapFace> BitmapFace::load(const QString &path)
 
 const BitmapFace::Glyph &BitmapFace::glyph(char32_t c) const
 {
-    auto found = glyphs.constFind(c);
-    if (found != glyphs.constEnd())
-        return *found;
+    if (auto found = glyphs.find(c); found != glyphs.end())
+        return found->second;
 
     Glyph g;
     const quint32 index = glyphIndex(raw, c);
@@ -164,7 +163,7 @@ const BitmapFace::Glyph &BitmapFace::glyph(char32_t c) const
                     g.bits[size_t(y) * size_t(g.width) + size_t(x)] = reader.ink(x, y) ? 1 : 0;
         }
     }
-    return *glyphs.insert(c, std::move(g));
+    return glyphs.emplace(c, std::move(g)).first->second;
 }
 
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QHash>
 #include <QRawFont>
 #include <QSize>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // Text set dot for dot, as a real LED or flip-dot sign shows it: one font
@@ -81,7 +81,9 @@ private:
     int above = 0;
     int below = 0;
     int blank = 0;
-    mutable QHash<char32_t, Glyph> glyphs;
+    // Node-based: a glyph handed out stays where it is while later ones
+    // are added (setLine holds several at once).
+    mutable std::unordered_map<char32_t, Glyph> glyphs;
 };
 
 // The bitmap faces installed in one folder, each loaded on first use and

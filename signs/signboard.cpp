@@ -586,12 +586,19 @@ void SignBoard::setDotMode(DotMode mode)
         return;
     windowDots = mode;
     // The frames of the mode start afresh: no dot has changed in them yet.
+    // Real frames something asks for were worked out all along and go on
+    // as they are: whoever follows them sees no change of the windows.
     for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
-        if (mode == DotMode::Fine)
+        const SignScene now = scene(sign);
+        if (mode == DotMode::Fine) {
             dots[size_t(sign)] = SignDots{};
-        else if (realAsks == 0)
+            updateFineDots(sign, now, {}, true);
+            if (!wantsRealDots())
+                realDots[size_t(sign)] = SignDots{}; // nothing wants them
+        } else if (realAsks == 0) {
             realDots[size_t(sign)] = SignDots{};
-        updateDots(sign, {}, true);
+            updateRealDots(sign, now, true, true);
+        }
         Q_EMIT changed(sign, QRect(QPoint(0, 0), signSize(sign)));
     }
 }
