@@ -109,6 +109,8 @@ void frmMDI::settingChanged(SettingKey key, const QString &value)
     case SettingKey::Look: {
         const SignLook look = parseLook(value).value_or(SignLook::Classic);
         mnuLook->check(look);
+        // The board's dots first: the views then draw the new look once.
+        signBoard->setDotMode(shownDots(look, settings.dots()));
         for (SignView *view :
              std::initializer_list<SignView *>{frontWindow, sideWindow, rearWindow}) {
             if (view)
@@ -116,6 +118,21 @@ void frmMDI::settingChanged(SettingKey key, const QString &value)
         }
         break;
     }
+    case SettingKey::Dots: {
+        const DotMode dots = parseDotMode(value).value_or(DotMode::Fine);
+        mnuLook->checkDots(dots);
+        signBoard->setDotMode(shownDots(settings.look(), dots));
+        break;
+    }
+    case SettingKey::FrontDots:
+        signBoard->setDotCount(SignId::Front, settings.dotCount(key));
+        break;
+    case SettingKey::SideDots:
+        signBoard->setDotCount(SignId::Side, settings.dotCount(key));
+        break;
+    case SettingKey::RearDots:
+        signBoard->setDotCount(SignId::Rear, settings.dotCount(key));
+        break;
     case SettingKey::Speed:
         signBoard->setSpeed(parseSpeed(value));
         break;
@@ -309,7 +326,8 @@ void frmMDI::buildMenus()
     mnuDeric = item(mnuControlHead, "mnuDeric", QStringLiteral("DERIC+ 控制器(&D)"));
     mnuLook = new LookMenu(
         settings.look(), [this](SignLook look) { settings.save(SettingKey::Look, lookName(look)); },
-        mnuSystem);
+        settings.dots(),
+        [this](DotMode dots) { settings.save(SettingKey::Dots, dotModeName(dots)); }, mnuSystem);
     mnuSystem->addMenu(mnuLook);
     mnuRearSign = item(mnuSystem, "mnuRearSign", QStringLiteral("後牌顯示(&B)"));
     mnuSound = item(mnuSystem, "mnuSound", QStringLiteral("聲音(&O)"));

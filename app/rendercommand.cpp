@@ -95,10 +95,8 @@ int runRender(const RenderRequest &request, Settings &settings, const QString &p
             return failWith(QStringLiteral("real dots are drawn in the led and flipdot looks, "
                                            "not in the classic look"));
         board.dots = *request.dots;
-    } else if (options.look == SignLook::Classic) {
-        board.dots = DotMode::Fine;
     } else {
-        board.dots = settings.dots();
+        board.dots = shownDots(options.look, settings.dots());
     }
     QString error;
     {

@@ -53,7 +53,9 @@ struct LineChecker
 {
     Lv3Encoding encoding;
     const TextWidth &width;
+    const DotCuts &cuts;
     QList<Finding> findings;
+    QSet<QString> numbersCut; // a route number cut in both destinations is told of once
 
     void add(int cell, Severity severity, const QString &text)
     {
@@ -184,6 +186,44 @@ struct LineChecker
                 checkUnderLogo(shown, line, pixels, cell, where()))
                 underLogo.insert(shown.text);
         }
+        if (cuts)
+            checkDotCuts(picture, upperCell, lowerCell);
+    }
+
+    // The texts a real sign cuts, in its bitmap fonts at its dot count.
+    void checkDotCuts(const SignPicture &picture, int upperCell, int lowerCell)
+    {
+        for (const DotCut &cut : cuts(picture)) {
+            QString where;
+            int cell = RouteCell;
+            switch (cut.line) {
+            case DotCut::Line::Upper:
+            case DotCut::Line::Lower:
+                cell = cut.line == DotCut::Line::Upper ? upperCell : lowerCell;
+                where = cut.page < 0 ? QStringLiteral("the %1 text").arg(cellName(cell))
+                                     : QStringLiteral("page %1 of the %2 text")
+                                           .arg(cut.page + 1)
+                                           .arg(cellName(cell));
+                break;
+            case DotCut::Line::RouteNumber:
+            case DotCut::Line::SideNumber: {
+                const bool front = cut.line == DotCut::Line::RouteNumber;
+                const QString key = (front ? u'F' : u'S') + cut.text;
+                if (numbersCut.contains(key))
+                    continue;
+                numbersCut.insert(key);
+                where = front ? QStringLiteral("the route number")
+                              : QStringLiteral("the route number on the side sign");
+                break;
+            }
+            }
+            add(cell, Severity::Warning,
+                QStringLiteral("%1 %2 is cut at both ends on a real sign: needs %3 of %4 dots "
+                               "across")
+                    .arg(where, quoted(cut.text))
+                    .arg(cut.needed)
+                    .arg(cut.room));
+        }
     }
 
     // A logo stands at a fixed place over the upper line: a text shown
@@ -272,7 +312,15 @@ QString unkeyableCharacters(QStringView code)
     return bad;
 }
 
-Lv3Checker::Lv3Checker(TextWidth width) : width(std::move(width)) {}
+Lv3Checker::Lv3Checker(TextWidth width, DotCuts cuts)
+    : width(std::move(width)), cuts(std::move(cuts))
+{}
+
+void Lv3Checker::setDotCuts(DotCuts newCuts)
+{
+    cuts = std::move(newCuts);
+    entries.clear();
+}
 
 const Lv3Checker::Entry &Lv3Checker::entryFor(const Lv3Record &record)
 {
@@ -281,7 +329,7 @@ const Lv3Checker::Entry &Lv3Checker::entryFor(const Lv3Record &record)
     const EntryKey key{record.line.text, record.line.badBytes};
     auto entry = entries.constFind(key);
     if (entry == entries.cend()) {
-        LineChecker line{encoding, width, {}};
+        LineChecker line{encoding, width, cuts, {}, {}};
         line.checkRecord(record);
         Entry fresh;
         fresh.findings = std::move(line.findings);
@@ -356,9 +404,10 @@ QList<Finding> Lv3Checker::check(const Lv3Document &document)
     return findings;
 }
 
-QList<Finding> checkLv3Document(const Lv3Document &document, const TextWidth &width)
+QList<Finding> checkLv3Document(const Lv3Document &document, const TextWidth &width,
+                                const DotCuts &cuts)
 {
-    return Lv3Checker(width).check(document);
+    return Lv3Checker(width, cuts).check(document);
 }
 
 QString formatFinding(const QString &file, const Finding &finding)

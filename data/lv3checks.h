@@ -35,7 +35,31 @@ struct Finding
 // given the measure.
 using TextWidth = std::function<int(const LineLayout &line, const QString &text)>;
 
-QList<Finding> checkLv3Document(const Lv3Document &document, const TextWidth &width);
+// A text of a destination's picture that a sign of fewer dots cuts: a real
+// sign's dot count, set in its bitmap fonts. The setting lives above this
+// folder too, so the checks are given a function that finds these; a page
+// of -1: the line has no pages.
+struct DotCut
+{
+    enum class Line
+    {
+        Upper,
+        Lower,
+        RouteNumber, // on the front sign
+        SideNumber
+    };
+    Line line = Line::Upper;
+    int page = -1;
+    QString text;
+    int needed = 0; // the columns the text needs
+    int room = 0;   // the columns its box has
+};
+using DotCuts = std::function<QList<DotCut>(const SignPicture &picture)>;
+
+// The checks; with cuts, also every text of each destination that they find
+// cut.
+QList<Finding> checkLv3Document(const Lv3Document &document, const TextWidth &width,
+                                const DotCuts &cuts = {});
 
 // The same checks run again and again, as an editor runs them after each
 // change: what a record line gives on its own is remembered by the line's
@@ -43,7 +67,10 @@ QList<Finding> checkLv3Document(const Lv3Document &document, const TextWidth &wi
 class Lv3Checker
 {
 public:
-    explicit Lv3Checker(TextWidth width);
+    explicit Lv3Checker(TextWidth width, DotCuts cuts = {});
+    // Checks from now on also for the texts cuts finds (none: no longer);
+    // every line is checked afresh.
+    void setDotCuts(DotCuts cuts);
     QList<Finding> check(const Lv3Document &document);
     // Checks the record lines from `from` on, at most count of them, without
     // giving findings: a large file can be checked a slice at a time, and the
@@ -70,6 +97,7 @@ private:
     void follow(const Lv3Document &document);
 
     TextWidth width;
+    DotCuts cuts;
     Lv3Encoding encoding = Lv3Encoding::Big5Hkscs;
     QHash<EntryKey, Entry> entries;
 };

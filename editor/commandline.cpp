@@ -40,6 +40,7 @@ EditorCommand parseEditorCommand(const QStringList &args)
     bool check = false;
     bool import = false;
     bool importOnly = false; // an option that only --import reads
+    bool dotsGiven = false;  // an option that only --check reads
     QStringList plain;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -53,6 +54,15 @@ EditorCommand parseEditorCommand(const QStringList &args)
         }
         if (arg == u"--check") {
             check = true;
+        } else if (arg == u"--dots") {
+            if (i + 1 >= args.size())
+                return failed(QStringLiteral("--dots needs a value"));
+            const QString value = args[++i];
+            const std::optional<DotMode> dots = parseDotMode(value);
+            if (!dots)
+                return failed(QStringLiteral("--dots must be real or fine, not %1").arg(value));
+            command.dots = *dots;
+            dotsGiven = true;
         } else if (arg == u"--no-header") {
             command.header = false;
             importOnly = true;
@@ -84,6 +94,8 @@ EditorCommand parseEditorCommand(const QStringList &args)
     if (importOnly && !import)
         return failed(QStringLiteral("--columns, --out, --title, --no-header, --fit, --operator, "
                                      "--case and --variants go with --import"));
+    if (dotsGiven && !check)
+        return failed(QStringLiteral("--dots goes with --check"));
     if (check) {
         if (plain.isEmpty())
             return failed(QStringLiteral("--check needs at least one file"));
@@ -127,7 +139,7 @@ QString editorUsage()
 {
     return QStringLiteral(
         "Usage: editor [FILE.lv3]\n"
-        "       editor --check FILE.lv3...\n"
+        "       editor --check [--dots real|fine] FILE.lv3...\n"
         "       editor --import TABLE --columns LIST --out FILE.lv3 [--no-header] [--title T] "
         "[--fit]\n"
         "       editor --import ROUTELIST.json|GTFS.zip [GTFS2.zip] --out FILE.lv3 [--operator "
@@ -141,6 +153,9 @@ QString editorUsage()
         "  --check FILE...     prints what will go wrong on the sign, one finding a line\n"
         "                      (FILE:LINE: error|warning: TEXT); exits 1 when there is an\n"
         "                      error, 2 when a file cannot be read, 0 otherwise\n"
+        "  --dots real|fine    with --check: real also warns of every text a real sign\n"
+        "                      (160 x 32 dots front, 64 x 32 side) cuts; fine (default)\n"
+        "                      checks the simulator's fine grid only\n"
         "  --import SOURCE     makes an LV3 file of a tab- or comma-separated UTF-8 table,\n"
         "                      a route list (routeFareList.json) or a GTFS feed (a zip;\n"
         "                      a second one after it: the other language), found from\n"
@@ -158,7 +173,8 @@ QString editorUsage()
         "  --help, --version\n");
 }
 
-int runCheck(const QStringList &files, const TextWidth &width, QString *out, QString *err)
+int runCheck(const QStringList &files, const TextWidth &width, QString *out, QString *err,
+             const DotCuts &cuts)
 {
     int status = 0;
     for (const QString &path : files) {
@@ -169,7 +185,7 @@ int runCheck(const QStringList &files, const TextWidth &width, QString *out, QSt
             status = 2;
             continue;
         }
-        for (const Finding &finding : checkLv3Document(document, width)) {
+        for (const Finding &finding : checkLv3Document(document, width, cuts)) {
             *out += formatFinding(path, finding) + u'\n';
             if (finding.severity == Severity::Error && status == 0)
                 status = 1;

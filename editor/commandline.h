@@ -2,6 +2,7 @@
 
 #include "data/lv3checks.h"
 #include "data/tableimport.h"
+#include "widgets/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ struct EditorCommand
     bool header = true;
     QString title;
     bool fit = false;
+    // --dots real: --check also tells the texts a real sign cuts.
+    DotMode dots = DotMode::Fine;
     QString error;
 };
 
@@ -41,8 +44,9 @@ QString editorUsage();
 
 // --check: the findings of each file, one a line, on out; files that cannot
 // be read on err. 2 when one could not be read, 1 when one has an error,
-// 0 otherwise.
-int runCheck(const QStringList &files, const TextWidth &width, QString *out, QString *err);
+// 0 otherwise. With cuts, also the texts they find cut (warnings).
+int runCheck(const QStringList &files, const TextWidth &width, QString *out, QString *err,
+             const DotCuts &cuts = {});
 
 // --import: the source written as an LV3 file, its format found from its
 // content: a route list (JSON) or a table. Rows, routes and directions left

@@ -10,6 +10,7 @@
 #include "editor/frmRouteImport.h"
 #include "editor/signpreview.h"
 #include "editor/simulatorlaunch.h"
+#include "signs/realdots.h"
 #include "signs/signexport.h"
 #include "signs/textwidth.h"
 #include "widgets/lookmenu.h"
@@ -204,6 +205,7 @@ frmEditor::frmEditor(Settings &settings, QWidget *parent)
     buildMenus();
     resize(1200, 800);
     resizeDocks({checksDock}, {160}, Qt::Vertical);
+    applyDots();
     setDocument(emptyDocument(), QString(), false);
     tblRecords->setFocus(Qt::OtherFocusReason);
 }
@@ -326,7 +328,17 @@ void frmEditor::buildMenus()
 
     QMenu *mnuView = menu("mnuView", QStringLiteral("檢視(&V)"));
     mnuView->addMenu(new LookMenu(
-        settings.look(), [this](SignLook look) { pnlPreview->setLook(look); }, mnuView));
+        settings.look(),
+        [this](SignLook look) {
+            pnlPreview->setLook(look);
+            applyDots();
+        },
+        settings.dots(),
+        [this](DotMode dots) {
+            settings.save(SettingKey::Dots, dotModeName(dots));
+            applyDots();
+        },
+        mnuView));
 
     QMenu *mnuTools = menu("mnuTools", QStringLiteral("工具(&T)"));
     QAction *mnuShowInSimulator =
@@ -344,16 +356,43 @@ void frmEditor::setDocument(const Lv3Document &document, const QString &file, bo
     updateTitle();
     if (model.rowCount() > 0)
         tblRecords->setCurrentIndex(proxy->index(0, 0));
+    checkAfresh();
+    updatePreview();
+}
+
+void frmEditor::checkAfresh()
+{
     // A large file is checked a slice at a time, so the window shows it at
     // once and stays usable while the checks run.
     checkedUpTo = 0;
-    if (model.rowCount() <= CheckSlice) {
+    if (model.rowCount() <= checkSlice()) {
         runChecks();
     } else {
         pnlChecks->setFindings({});
         tmrChecks.start(0);
     }
-    updatePreview();
+}
+
+int frmEditor::checkSlice() const
+{
+    // Finding a real sign's cuts sets every text of both destinations in its
+    // bitmap fonts, some 12 ms a record: a tick takes fewer records to stay
+    // short.
+    return checksRealDots ? RealDotCheckSlice : CheckSlice;
+}
+
+void frmEditor::applyDots()
+{
+    const DotMode mode = shownDots(pnlPreview->look(), settings.dots());
+    pnlPreview->setDotMode(mode);
+    const bool real = mode == DotMode::Real;
+    if (real == checksRealDots)
+        return;
+    checksRealDots = real;
+    checker.setDotCuts(real ? realDotCheck(settings.dotCount(SettingKey::FrontDots),
+                                           settings.dotCount(SettingKey::SideDots))
+                            : DotCuts{});
+    checkAfresh();
 }
 
 void frmEditor::documentChanged()
@@ -385,7 +424,7 @@ void frmEditor::runChecks()
 
 void frmEditor::onCheckTick()
 {
-    checkedUpTo = checker.prepare(model.document(), checkedUpTo, CheckSlice);
+    checkedUpTo = checker.prepare(model.document(), checkedUpTo, checkSlice());
     if (checkedUpTo < model.document().records.size()) {
         tmrChecks.start(0);
         return;

@@ -70,7 +70,8 @@ public:
     // time (a large file never holds the window up), then the findings shown.
     void onCheckTick();
 
-    static constexpr int CheckSlice = 2000; // record lines a tick, some 20 ms
+    static constexpr int CheckSlice = 2000;     // record lines a tick, some 20 ms
+    static constexpr int RealDotCheckSlice = 4; // with a real sign's cuts, some 50 ms
     static constexpr int CheckDelayMs = 300;
     // Selects a record's cell in the table, clearing the filter when it
     // hides the record; a header line (record -1) focuses its field.
@@ -114,6 +115,13 @@ private:
     void updateTitle();
     void updatePreview();
     void setDocument(const Lv3Document &document, const QString &file, bool unsaved);
+    // Every line checked again, at once or a slice at a time.
+    void checkAfresh();
+    int checkSlice() const;
+    // The preview and the checks follow the dots the preview's look draws:
+    // with real dots chosen, the LED and flip-dot looks show a real sign
+    // and the checks tell what its fonts cut.
+    void applyDots();
     void openChosen();
     void importChosen();
     void importRoutesChosen();
@@ -144,4 +152,5 @@ private:
     // at the changed lines only.
     TextWidth width;
     Lv3Checker checker;
+    bool checksRealDots = false; // the checker is given a real sign's cuts
 };

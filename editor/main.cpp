@@ -1,5 +1,6 @@
 #include "editor/commandline.h"
 #include "editor/frmEditor.h"
+#include "signs/realdots.h"
 #include "signs/textwidth.h"
 #include "widgets/fonts.h"
 #include "widgets/settings.h"
@@ -39,7 +40,8 @@ int runWithoutWindow(int argc, char **argv, const EditorCommand &command)
     QString out;
     QString err;
     const int status = command.action == EditorCommand::Action::Check
-                           ? runCheck(command.files, signTextWidth, &out, &err)
+                           ? runCheck(command.files, signTextWidth, &out, &err,
+                                      command.dots == DotMode::Real ? realDotCheck() : DotCuts{})
                            : runImport(command, signTextWidth, &err);
     print(stdout, out);
     print(stderr, err);

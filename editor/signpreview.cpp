@@ -97,6 +97,17 @@ void SignPreview::setLook(SignLook look)
     regrab();
 }
 
+void SignPreview::setDotMode(DotMode mode)
+{
+    if (mode == stageOptions.dots)
+        return;
+    // The board works its frames out afresh in the new mode; a wipe played
+    // later starts from a stage made with it.
+    stageOptions.dots = mode;
+    stage->board().setDotMode(mode);
+    regrab();
+}
+
 int SignPreview::pageCount() const
 {
     return int(qMin(shownPicture.pageChangesPerCycle(SignStage::MaxPageChanges),

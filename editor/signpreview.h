@@ -32,6 +32,11 @@ public:
     void setDestination(Destination destination);
     Destination destination() const { return shownDestination; }
     void setLook(SignLook look);
+    SignLook look() const { return shownLook; }
+    // The dots the signs are drawn with: the fine grid or a real sign's
+    // count (the LED and flip-dot looks draw real dots; see shownDots).
+    void setDotMode(DotMode mode);
+    DotMode dotMode() const { return stageOptions.dots; }
 
     // The page changes before the picture repeats (0: no pages), and how
     // many of them the sign stands after.

@@ -459,11 +459,6 @@ std::vector<QRgb> RealDotSetter::content(const SignScene &scene, QSize count)
 
 QList<RealDotCut> realDotCuts(const SignPicture &picture, QSize front, QSize side)
 {
-    // The picture's labels as a board sets them, each text of each page
-    // set in turn as the real sign sets it.
-    QList<RealDotCut> cuts;
-    SignBoard board;
-    board.show(picture);
     // One setter for every picture checked: its fonts are read once. It
     // goes with the application, before the font engines do.
     static RealDotSetter *shared = nullptr;
@@ -474,7 +469,18 @@ QList<RealDotCut> realDotCuts(const SignPicture &picture, QSize front, QSize sid
             shared = nullptr;
         });
     }
-    RealDotSetter &setter = *shared;
+    return shared->cuts(picture, front, side);
+}
+
+QList<RealDotCut> RealDotSetter::cuts(const SignPicture &picture, QSize front, QSize side)
+{
+    // The picture's labels as a board sets them, each text of each page
+    // set in turn as the real sign sets it.
+    QList<RealDotCut> found;
+    BoardOptions layOut;
+    layOut.makesDots = false;
+    SignBoard board(layOut);
+    board.show(picture);
     const auto check = [&](const SignScene &scene, const SignText &label, const QString &line,
                            const QStringList &texts, QSize count, const QRect &upperBox) {
         const QRect box = dotBox(label.geometry(), scene, count);
@@ -483,9 +489,9 @@ QList<RealDotCut> realDotCuts(const SignPicture &picture, QSize front, QSize sid
             copy.setText(texts[page]);
             if (copy.text().isEmpty())
                 continue;
-            const PlacedLine placed = setter.impl->place(copy, roleOf(copy), box, upperBox, count);
+            const PlacedLine placed = impl->place(copy, roleOf(copy), box, upperBox, count);
             if (placed.set.cut)
-                cuts.append(
+                found.append(
                     {line, copy.text(), int(page), placed.set.line.size.width(), placed.room()});
         }
     };
@@ -506,5 +512,31 @@ QList<RealDotCut> realDotCuts(const SignPicture &picture, QSize front, QSize sid
           upperBox);
     check(board.scene(SignId::Side), board.side().lblNo, QStringLiteral("side number"),
           {board.side().lblNo.text()}, side, {});
-    return cuts;
+    return found;
+}
+
+DotCuts realDotCheck(QSize front, QSize side)
+{
+    auto setter = std::make_shared<RealDotSetter>();
+    return [front, side, setter](const SignPicture &picture) {
+        QList<DotCut> cuts;
+        for (const RealDotCut &cut : setter->cuts(picture, front, side)) {
+            DotCut told;
+            told.text = cut.text;
+            told.needed = cut.needed;
+            told.room = cut.room;
+            if (cut.line == u"upper") {
+                told.line = DotCut::Line::Upper;
+                told.page = picture.upperPages.isEmpty() ? -1 : cut.page;
+            } else if (cut.line == u"lower") {
+                told.line = DotCut::Line::Lower;
+                told.page = picture.lowerPages.isEmpty() ? -1 : cut.page;
+            } else {
+                told.line = cut.line == u"side number" ? DotCut::Line::SideNumber
+                                                       : DotCut::Line::RouteNumber;
+            }
+            cuts.append(told);
+        }
+        return cuts;
+    };
 }

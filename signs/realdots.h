@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/lv3checks.h"
 #include "signs/bitmapfont.h"
 #include "signs/signscene.h"
 #include "widgets/settings.h"
@@ -31,6 +32,9 @@ struct RealDotCut
 // shows it: those that are cut.
 QList<RealDotCut> realDotCuts(const SignPicture &picture, QSize front = DefaultFrontDots,
                               QSize side = DefaultSideDots);
+// The data checks' measure of real-sign cuts at these counts: realDotCuts
+// told as the checks tell a line and its page.
+DotCuts realDotCheck(QSize front = DefaultFrontDots, QSize side = DefaultSideDots);
 
 // A sign at a real sign's dot count: its text set in bitmap fonts, one font
 // pixel per dot, by the layout table below (in dots; R rows, C columns).
@@ -64,9 +68,12 @@ public:
     // The first column a layer's wipe has not reached.
     static int wipeEdge(const SignScene &scene, QSize count);
 
+    // realDotCuts, set by this setter: its fonts are read once for many
+    // pictures.
+    QList<RealDotCut> cuts(const SignPicture &picture, QSize front, QSize side);
+
     struct Impl;
 
 private:
-    friend QList<RealDotCut> realDotCuts(const SignPicture &, QSize, QSize);
     std::unique_ptr<Impl> impl;
 };

@@ -57,7 +57,8 @@ SignBoard::SignBoard(const BoardOptions &options, QObject *parent)
           "tmrMove", FrameInterval, [this] { return clockNow; }, [this] { timeTouched(); }),
       tmrSlash(
           "tmrSlash", PageMs, [this] { return clockNow; }, [this] { timeTouched(); }),
-      rearOn(options.rearShown), windowDots(options.dots), realCounts(options.dotCounts)
+      rearOn(options.rearShown), windowDots(options.dots), realCounts(options.dotCounts),
+      makesDots(options.makesDots)
 {
     imgMTROn = art::mtrLogo(true).toImage();
     imgKCROn = art::kcrLogo(true).toImage();
@@ -586,12 +587,19 @@ void SignBoard::setDotMode(DotMode mode)
         return;
     windowDots = mode;
     // The frames of the mode start afresh: no dot has changed in them yet.
+    // Real frames something asks for were worked out all along and go on
+    // as they are: whoever follows them sees no change of the windows.
     for (SignId sign : {SignId::Front, SignId::Side, SignId::Rear}) {
-        if (mode == DotMode::Fine)
+        const SignScene now = scene(sign);
+        if (mode == DotMode::Fine) {
             dots[size_t(sign)] = SignDots{};
-        else if (realAsks == 0)
+            updateFineDots(sign, now, {}, true);
+            if (!wantsRealDots())
+                realDots[size_t(sign)] = SignDots{}; // nothing wants them
+        } else if (realAsks == 0) {
             realDots[size_t(sign)] = SignDots{};
-        updateDots(sign, {}, true);
+            updateRealDots(sign, now, true, true);
+        }
         Q_EMIT changed(sign, QRect(QPoint(0, 0), signSize(sign)));
     }
 }
@@ -621,6 +629,8 @@ void SignBoard::askForRealDots(bool ask)
 
 void SignBoard::updateDots(SignId sign, const QRegion &area, bool whole)
 {
+    if (!makesDots)
+        return;
     const SignScene now = scene(sign);
     if (windowDots == DotMode::Fine)
         updateFineDots(sign, now, area, whole);

@@ -71,6 +71,9 @@ struct BoardOptions
     DotMode dots = DotMode::Fine;
     // Each sign's real dot count (columns x rows): front, side, rear.
     std::array<QSize, 3> dotCounts{DefaultFrontDots, DefaultSideDots, DefaultSideDots};
+    // False: a board that only lays its parts out (to check a picture) and
+    // makes no dot frames.
+    bool makesDots = true;
 };
 
 // Every sign of the bus as a value over time: what each shows, and the
@@ -286,5 +289,6 @@ private:
     DotMode windowDots = DotMode::Fine;
     std::array<QSize, 3> realCounts;
     int realAsks = 0;
+    bool makesDots = true;
     std::unique_ptr<RealDotSetter> realSetter; // made when first wanted
 };

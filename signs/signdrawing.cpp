@@ -13,8 +13,13 @@ SignDrawing::SignDrawing(SignBoard &signs, SignId sign, SignLook look, QObject *
     // parts that changed: what changed is where their frame changed.
     connect(&signs, &SignBoard::dotsChanged, this,
             [this](SignId sign, DotMode mode, const QRect &cells) {
-                if (sign != shown || !drawsRealDots() || mode != DotMode::Real ||
-                    (inView && !inView()))
+                if (sign != shown || (inView && !inView()))
+                    return;
+                if (dotsMoved()) {
+                    Q_EMIT needsDrawing(QRect(QPoint(0, 0), SignBoard::signSize(shown)));
+                    return;
+                }
+                if (!drawsRealDots() || mode != DotMode::Real)
                     return;
                 const DotPlacement dots = dotPlacement(*board, board->scene(shown));
                 // An LED's glow reaches into the next dots.
@@ -28,6 +33,7 @@ SignDrawing::SignDrawing(SignBoard &signs, SignId sign, SignLook look, QObject *
         if (!moving.isEmpty())
             Q_EMIT needsDrawing(moving);
     });
+    dotsMoved();
 }
 
 SignDrawing::~SignDrawing() = default;
@@ -38,6 +44,7 @@ void SignDrawing::setLook(SignLook look)
         return;
     currentLook = look;
     painter = makeSignPainter(look);
+    dotsMoved();
     if (board)
         Q_EMIT needsDrawing(QRect(QPoint(0, 0), SignBoard::signSize(shown)));
 }
@@ -70,11 +77,24 @@ bool SignDrawing::drawsRealDots() const
     return board && board->dotMode() == DotMode::Real && currentLook != SignLook::Classic;
 }
 
+bool SignDrawing::dotsMoved()
+{
+    const QSize grid = drawsRealDots() ? board->dotCount(shown) : QSize();
+    if (grid == realGrid)
+        return false;
+    realGrid = grid;
+    return true;
+}
+
 void SignDrawing::boardChanged(SignId sign, const QRegion &area)
 {
     if (sign != shown || (inView && !inView()))
         return;
     keepAwake();
+    if (dotsMoved()) {
+        Q_EMIT needsDrawing(QRect(QPoint(0, 0), SignBoard::signSize(shown)));
+        return;
+    }
     if (drawsRealDots())
         return;
     const int reach = painter->reach();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -52,9 +53,14 @@ private:
     void boardChanged(SignId sign, const QRegion &area);
     // Whether the look draws the board's real dots.
     bool drawsRealDots() const;
+    // Whether the dots now stand elsewhere than when last drawn (real dots
+    // on or off, or at another count): then every dot moved and the
+    // margins around them changed too, so the sign is drawn whole.
+    bool dotsMoved();
 
     QPointer<SignBoard> board;
     SignId shown;
     SignLook currentLook;
     std::unique_ptr<SignPainter> painter;
+    QSize realGrid; // the real dot count drawn; empty while fine dots are
 };

@@ -20,9 +20,8 @@ BoardOptions boardOptions(const Settings &settings)
     options.speed = settings.speed();
     options.sideFace = settings.sideFace(options.sideFace);
     options.rearShown = settings.rearSign();
-    // The classic look is the picture itself: a stored choice of real dots
-    // does not reach it.
-    options.dots = settings.look() == SignLook::Classic ? DotMode::Fine : settings.dots();
+    // A stored choice of real dots does not reach the classic look.
+    options.dots = shownDots(settings.look(), settings.dots());
     options.dotCounts = {settings.dotCount(SettingKey::FrontDots),
                          settings.dotCount(SettingKey::SideDots),
                          settings.dotCount(SettingKey::RearDots)};

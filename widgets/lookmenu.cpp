@@ -4,7 +4,8 @@
 
 #include <QActionGroup>
 
-LookMenu::LookMenu(SignLook current, std::function<void(SignLook)> chosen, QWidget *parent)
+LookMenu::LookMenu(SignLook current, std::function<void(SignLook)> lookChosen, DotMode dots,
+                   std::function<void(DotMode)> dotsChosen, QWidget *parent)
     : QMenu(QStringLiteral("顯示效果(&V)"), parent)
 {
     setObjectName(QStringLiteral("mnuLook"));
@@ -15,8 +16,18 @@ LookMenu::LookMenu(SignLook current, std::function<void(SignLook)> chosen, QWidg
         action->setObjectName(QLatin1String(look.item));
         action->setCheckable(true);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [chosen, which = look.look] { chosen(which); });
+        connect(action, &QAction::triggered, this, [this, lookChosen, which = look.look] {
+            check(which);
+            lookChosen(which);
+        });
     }
+    addSeparator();
+    mnuRealDots = addAction(QStringLiteral("實車點陣(&R)"));
+    mnuRealDots->setObjectName(QStringLiteral("mnuRealDots"));
+    mnuRealDots->setCheckable(true);
+    connect(mnuRealDots, &QAction::triggered, this,
+            [dotsChosen](bool real) { dotsChosen(real ? DotMode::Real : DotMode::Fine); });
+    checkDots(dots);
     check(current);
 }
 
@@ -33,4 +44,10 @@ void LookMenu::check(SignLook look)
 {
     if (QAction *action = item(look))
         action->setChecked(true);
+    mnuRealDots->setEnabled(look != SignLook::Classic);
+}
+
+void LookMenu::checkDots(DotMode dots)
+{
+    mnuRealDots->setChecked(dots == DotMode::Real);
 }

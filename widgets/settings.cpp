@@ -164,6 +164,11 @@ QString dotModeName(DotMode mode)
     return mode == DotMode::Real ? QStringLiteral("real") : QStringLiteral("fine");
 }
 
+DotMode shownDots(SignLook look, DotMode chosen)
+{
+    return look == SignLook::Classic ? DotMode::Fine : chosen;
+}
+
 std::optional<DotMode> parseDotMode(const QString &text)
 {
     const QString name = text.trimmed().toLower();

@@ -143,6 +143,10 @@ inline constexpr QSize DefaultSideDots(64, 32);
 QSize defaultDotCount(SettingKey key);
 QString dotModeName(DotMode mode); // "fine" or "real"
 std::optional<DotMode> parseDotMode(const QString &text);
+// The dots a look draws when these are chosen: the classic look is the
+// picture itself and always has fine dots; the LED and flip-dot looks draw
+// the choice.
+DotMode shownDots(SignLook look, DotMode chosen);
 
 // A look's stored name ("classic", "led", "flipdot"), in any case; nothing for any
 // other text.

@@ -72,7 +72,10 @@ void runIn(Run &run, DotMode mode, const QString &look, const QString &switchTo,
 {
     Simulator sim;
     QVERIFY(sim.shell.settings->save(SettingKey::RearSign, QStringLiteral("1")));
+    QVERIFY(sim.shell.settings->save(SettingKey::Dots, dotModeName(windows)));
     sim.start(look);
+    // The classic look's windows draw fine dots: real ones are set here so
+    // that every look starts from the same frames.
     sim.board().setDotMode(windows);
     if (mode == DotMode::Real)
         sim.board().askForRealDots(true);

@@ -126,6 +126,17 @@ private Q_SLOTS:
                 QTest::addRow("%s, %s, rear sign", look, during)
                     << QString::fromLatin1(look) << QString::fromLatin1(during) << "rear sign";
         }
+        // Real dots on and off from the menu, a new dot count, and the
+        // classic look taking over from real dots redraw every sign whole.
+        for (const char *look : {"led", "flipdot"}) {
+            for (const char *during : {"still", "wipe"}) {
+                for (const char *change :
+                     {"real dots", "real dots on and off", "front dots", "classic from real"})
+                    QTest::addRow("%s, %s, %s", look, during, change)
+                        << QString::fromLatin1(look) << QString::fromLatin1(during)
+                        << QString::fromLatin1(change);
+            }
+        }
     }
 
     void changes()
@@ -172,6 +183,28 @@ private Q_SLOTS:
             {"CLOCK", [](Simulator &s) { s.key("CLOCK"); }},
             {"page change", [](Simulator &s) { s.board().onSlashTick(); }},
             {"rear sign", [](Simulator &s) { s.frame().mnuRearSign->trigger(); }},
+            {"real dots", [](Simulator &s) { s.frame().mnuLook->realDotsItem()->trigger(); }},
+            {"real dots on and off",
+             [](Simulator &s) {
+                 s.frame().mnuLook->realDotsItem()->trigger();
+                 for (int pass = 0; pass < 4; ++pass)
+                     QCoreApplication::processEvents();
+                 s.frame().mnuLook->realDotsItem()->trigger();
+             }},
+            {"front dots",
+             [](Simulator &s) {
+                 s.frame().mnuLook->realDotsItem()->trigger();
+                 for (int pass = 0; pass < 4; ++pass)
+                     QCoreApplication::processEvents();
+                 QVERIFY(s.shell.settings->save(SettingKey::FrontDots, QStringLiteral("96x16")));
+             }},
+            {"classic from real",
+             [](Simulator &s) {
+                 s.frame().mnuLook->realDotsItem()->trigger();
+                 for (int pass = 0; pass < 4; ++pass)
+                     QCoreApplication::processEvents();
+                 s.frame().mnuLook->item(SignLook::Classic)->trigger();
+             }},
         };
         QVERIFY(changes.contains(change));
 

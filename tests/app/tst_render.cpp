@@ -678,6 +678,151 @@ private Q_SLOTS:
         QCOMPARE(stored.readAll(), QByteArray("[LastInfo]\nLastFile=default.lv3\nSpeed=300\n"));
     }
 
+    // 系統 › 顯示效果 › 實車點陣: checked as Dots is stored, greyed out
+    // (its check kept) in the classic look, which has no real dots; the
+    // board draws real dots only where it is checked and not greyed.
+    void simulatorRealDotsItem_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QString>("dots");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("real"); // the board's dots
+        QTest::newRow("classic, fine") << "classic"
+                                       << "fine" << false << false << false;
+        QTest::newRow("classic, real") << "classic"
+                                       << "real" << true << false << false;
+        QTest::newRow("led, fine") << "led"
+                                   << "fine" << false << true << false;
+        QTest::newRow("led, real") << "led"
+                                   << "real" << true << true << true;
+        QTest::newRow("flipdot, real") << "flipdot"
+                                       << "Real" << true << true << true;
+        QTest::newRow("flipdot, unreadable") << "flipdot"
+                                             << "many" << false << true << false;
+    }
+
+    void simulatorRealDotsItem()
+    {
+        QFETCH(QString, look);
+        QFETCH(QString, dots);
+        QFETCH(bool, checked);
+        QFETCH(bool, enabled);
+        QFETCH(bool, real);
+        Shell shell;
+        QVERIFY(shell.settings->save(SettingKey::Look, look));
+        QVERIFY(shell.settings->save(SettingKey::Dots, dots));
+        shell.writeLv3("default.lv3", Header + QStringList{"12|十二|十二下|Twelve|Down|12|"});
+        frmMDI &frame = shell.startFrozen();
+        auto *item = frame.findChild<QAction *>(QStringLiteral("mnuRealDots"));
+        QVERIFY(item);
+        QCOMPARE(item, frame.mnuLook->realDotsItem());
+        QCOMPARE(item->text(), QStringLiteral("實車點陣(&R)"));
+        QCOMPARE(item->isChecked(), checked);
+        QCOMPARE(item->isEnabled(), enabled);
+        QCOMPARE(frame.board()->dotMode(), real ? DotMode::Real : DotMode::Fine);
+    }
+
+    // Toggling the item stores Dots, and the board, and so every sign
+    // window, follows at once; the classic look puts the board back to
+    // fine dots and keeps the choice for the LED look to take up again.
+    void simulatorRealDotsFollowTheItem()
+    {
+        Shell shell;
+        QVERIFY(shell.settings->save(SettingKey::Look, QStringLiteral("led")));
+        shell.writeLv3("default.lv3", Header + QStringList{"12|十二|十二下|Twelve|Down|12|"});
+        frmMDI &frame = shell.startFrozen();
+        SignBoard *board = frame.board();
+        enterCode(*frame.controller(), "12");
+        for (int tick = 0; tick < 1000 && board->isMoving(); ++tick)
+            board->onMoveTick();
+        const QList<QWidget *> views = {frame.front(), frame.side()};
+        const auto pictures = [&] {
+            QList<QImage> images;
+            for (QWidget *view : views)
+                images << view->grab().toImage();
+            return images;
+        };
+        const QList<QImage> fine = pictures();
+        QAction *item = frame.mnuLook->realDotsItem();
+        const QString fineExport = shell.programDir.filePath("fine.png");
+        QCOMPARE(frame.exportPictureTo(fineExport), QString());
+
+        item->trigger();
+        QCOMPARE(shell.settings->value(SettingKey::Dots), QStringLiteral("real"));
+        QCOMPARE(board->dotMode(), DotMode::Real);
+        const QList<QImage> real = pictures();
+        for (qsizetype i = 0; i < views.size(); ++i)
+            QVERIFY2(real[i] != fine[i], qPrintable(views[i]->objectName()));
+        // The export from the menu follows too.
+        const QString realExport = shell.programDir.filePath("real.png");
+        QCOMPARE(frame.exportPictureTo(realExport), QString());
+        QCOMPARE(QImage(realExport).size(), QImage(fineExport).size());
+        QVERIFY(QImage(realExport) != QImage(fineExport));
+
+        frame.mnuLook->item(SignLook::Classic)->trigger();
+        QCOMPARE(board->dotMode(), DotMode::Fine);
+        QVERIFY(!item->isEnabled());
+        QVERIFY(item->isChecked());
+        QCOMPARE(shell.settings->value(SettingKey::Dots), QStringLiteral("real"));
+
+        frame.mnuLook->item(SignLook::FlipDot)->trigger();
+        QVERIFY(item->isEnabled());
+        QCOMPARE(board->dotMode(), DotMode::Real);
+        frame.mnuLook->item(SignLook::Led)->trigger();
+        QCOMPARE(pictures(), real);
+
+        item->trigger();
+        QCOMPARE(shell.settings->value(SettingKey::Dots), QStringLiteral("fine"));
+        QCOMPARE(board->dotMode(), DotMode::Fine);
+        QCOMPARE(pictures(), fine);
+
+        // Stored elsewhere (the editor shares the setting): the menu follows.
+        QVERIFY(shell.settings->save(SettingKey::Dots, QStringLiteral("real")));
+        QVERIFY(item->isChecked());
+        QCOMPARE(board->dotMode(), DotMode::Real);
+    }
+
+    // A sign's dot count reaches the board as it is stored, and its real
+    // frame is worked out afresh at that count; a count that does not read
+    // as one (or is out of range) gives the sign's default.
+    void simulatorDotCounts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("sign");
+        QTest::addColumn<QSize>("count");
+        const int front = int(SettingKey::FrontDots), side = int(SettingKey::SideDots),
+                  rear = int(SettingKey::RearDots);
+        QTest::newRow("front") << front << "120x24" << int(SignId::Front) << QSize(120, 24);
+        QTest::newRow("side, capital X") << side << "48X16" << int(SignId::Side) << QSize(48, 16);
+        QTest::newRow("rear") << rear << "96x40" << int(SignId::Rear) << QSize(96, 40);
+        QTest::newRow("front too small")
+            << front << "15x32" << int(SignId::Front) << QSize(160, 32);
+        QTest::newRow("rear unreadable") << rear << "big" << int(SignId::Rear) << QSize(64, 32);
+    }
+
+    void simulatorDotCounts()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, value);
+        QFETCH(int, sign);
+        QFETCH(QSize, count);
+        Shell shell;
+        QVERIFY(shell.settings->save(SettingKey::Look, QStringLiteral("led")));
+        QVERIFY(shell.settings->save(SettingKey::Dots, QStringLiteral("real")));
+        shell.writeLv3("default.lv3", Header + QStringList{"12|十二|十二下|Twelve|Down|12|"});
+        frmMDI &frame = shell.startFrozen();
+        SignBoard *board = frame.board();
+        const SignId which = SignId(sign);
+        // Away from the default first, so that a bad value shows going back.
+        QVERIFY(shell.settings->save(SettingKey(key), QStringLiteral("100x20")));
+        QCOMPARE(board->dotCount(which), QSize(100, 20));
+        QVERIFY(shell.settings->save(SettingKey(key), value));
+        QCOMPARE(board->dotCount(which), count);
+        QCOMPARE(board->dotFrame(which).grid, count);
+    }
+
     // In the simulator: the LED item switches every sign and is stored;
     // the export item works only while a destination is shown.
     void simulatorLookAndExport()

@@ -151,6 +151,41 @@ private Q_SLOTS:
         }
     }
 
+    // The saver's signs take the stored dots as the simulator's do: real
+    // dots in the LED and flip-dot looks when chosen, never in the classic
+    // look; each sign at its stored count.
+    void dotsFollowTheSettings_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QString>("dots");
+        QTest::addColumn<bool>("real");
+        QTest::newRow("led, real") << "led"
+                                   << "real" << true;
+        QTest::newRow("flipdot, real") << "flipdot"
+                                       << "real" << true;
+        QTest::newRow("led, fine") << "led"
+                                   << "fine" << false;
+        QTest::newRow("classic, real") << "classic"
+                                       << "real" << false;
+    }
+
+    void dotsFollowTheSettings()
+    {
+        QFETCH(QString, look);
+        QFETCH(QString, dots);
+        QFETCH(bool, real);
+        QVERIFY(shell->settings->save(SettingKey::Look, look));
+        QVERIFY(shell->settings->save(SettingKey::Dots, dots));
+        QVERIFY(shell->settings->save(SettingKey::FrontDots, QStringLiteral("128x24")));
+        QVERIFY(shell->settings->save(SettingKey::RearDots, QStringLiteral("80x40")));
+        saver = std::make_unique<ScreenSaver>(*shell->settings, shell->programDir.path());
+        QVERIFY(saver->start());
+        QCOMPARE(front()->dotMode(), real ? DotMode::Real : DotMode::Fine);
+        QCOMPARE(front()->dotCount(SignId::Front), QSize(128, 24));
+        QCOMPARE(front()->dotCount(SignId::Side), DefaultSideDots);
+        QCOMPARE(front()->dotCount(SignId::Rear), QSize(80, 40));
+    }
+
     // Each tick draws only what changed, yet the screen always shows what
     // drawing everything would: through a wipe, a page change and back to
     // the sweep, in both looks.

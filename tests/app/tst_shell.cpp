@@ -92,7 +92,8 @@ private Q_SLOTS:
         QCOMPARE(menuTexts("mnuSystem"),
                  (QStringList{"系統微調(&S)...", "控制器(&C)", "顯示效果(&V)", "後牌顯示(&B)",
                               "聲音(&O)", "-", "離開(&X)"}));
-        QCOMPARE(menuTexts("mnuLook"), (QStringList{"經典(&C)", "LED 效果(&L)", "磁翻點(&F)"}));
+        QCOMPARE(menuTexts("mnuLook"),
+                 (QStringList{"經典(&C)", "LED 效果(&L)", "磁翻點(&F)", "-", "實車點陣(&R)"}));
         QCOMPARE(menuTexts("mnuControlHead"),
                  (QStringList{"ERIC 控制器(&E)", "DERIC+ 控制器(&D)"}));
         QCOMPARE(menuTexts("mnuFile"),

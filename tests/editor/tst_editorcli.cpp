@@ -159,6 +159,78 @@ private Q_SLOTS:
         QCOMPARE(result.status, 0);
     }
 
+    // --dots real adds a warning for each text a real sign (160 x 32 dots)
+    // cuts: the upper line of twelve characters, not the short one beside
+    // it; --dots fine and no --dots check as before. Warnings leave the
+    // status at 0, an error still makes it 1.
+    void checkRealDots_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("duplicate"); // a second record with code 1: an error
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("cuts"); // lines that tell a real sign's cut
+        QTest::newRow("real") << QStringList{"--dots", "real"} << false << 0 << 1;
+        QTest::newRow("real, any case") << QStringList{"--dots", "REAL"} << false << 0 << 1;
+        QTest::newRow("fine") << QStringList{"--dots", "fine"} << false << 0 << 0;
+        QTest::newRow("none") << QStringList{} << false << 0 << 0;
+        QTest::newRow("real with an error") << QStringList{"--dots", "real"} << true << 1 << 1;
+    }
+
+    void checkRealDots()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, duplicate);
+        QFETCH(int, status);
+        QFETCH(int, cuts);
+        const QString path = file(
+            QStringLiteral("real.lv3"),
+            big5(Header + QStringLiteral("1|將軍澳寶林北路巴士總站循環|旺角|Central|Mong Kok|1|\r\n"
+                                         "%1|中環|旺角|Central|Mong Kok|2|\r\n")
+                              .arg(duplicate ? "1" : "2")));
+        const Run result = run(QStringList{"--check"} + options + QStringList{path});
+        QCOMPARE(result.status, status);
+        QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+        const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList cut = lines.filter(QStringLiteral("on a real sign"));
+        QCOMPARE(cut.size(), cuts);
+        if (cuts > 0) {
+            QVERIFY2(cut.first().startsWith(
+                         path + QStringLiteral(":5: warning: the Chinese X text \"將軍澳寶林北路"
+                                               "巴士總站循環\" is cut at both ends on a real sign: "
+                                               "needs ")),
+                     qPrintable(cut.first()));
+        }
+        // The rest is what a check without real dots gives.
+        const Run plain = run({QStringLiteral("--check"), path});
+        QStringList rest = lines;
+        rest.removeIf([](const QString &line) { return line.contains(u"on a real sign"); });
+        QCOMPARE(rest, plain.out.split(u'\n', Qt::SkipEmptyParts));
+    }
+
+    // A bad --dots: one line that says why, status 2, nothing checked.
+    void dotsErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad value") << QStringList{"--check", "--dots", "bogus", "a.lv3"}
+                                   << "editor: --dots must be real or fine, not bogus\n";
+        QTest::newRow("no value") << QStringList{"--check", "a.lv3", "--dots"}
+                                  << "editor: --dots needs a value\n";
+        QTest::newRow("without --check")
+            << QStringList{"--dots", "real", "a.lv3"} << "editor: --dots goes with --check\n";
+    }
+
+    void dotsErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Run result = run(args);
+        QCOMPARE(result.status, 2);
+        QVERIFY(result.out.isEmpty());
+        QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
+        QCOMPARE(result.err.count(QStringLiteral("editor: ")), 1);
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");

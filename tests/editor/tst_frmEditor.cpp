@@ -71,8 +71,11 @@ struct Editor
     QList<QString> messages;
     QList<QStringList> started; // program and arguments
 
-    Editor()
+    // The window opened on settings already stored.
+    explicit Editor(const QList<std::pair<SettingKey, QString>> &stored = {})
     {
+        for (const auto &[key, value] : stored)
+            settings.save(key, value);
         window = std::make_unique<frmEditor>(settings);
         window->ask = [this](const QString &text, QMessageBox::StandardButtons) {
             questions << text;
@@ -480,6 +483,123 @@ private Q_SLOTS:
         const QImage classic = preview->frontImage();
         editor.action("mnuLedLook")->trigger();
         QVERIFY(preview->frontImage() != classic);
+    }
+
+    // The real-dots item of 檢視 › 顯示效果: checked as Dots is stored,
+    // greyed out (its check kept) in the classic look, which has no real
+    // dots; the preview draws real dots only where the item is checked and
+    // not greyed.
+    void realDotsItem_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::addColumn<QString>("dots");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("real"); // the preview's dots
+        QTest::newRow("classic, fine") << "classic"
+                                       << "fine" << false << false << false;
+        QTest::newRow("classic, real") << "classic"
+                                       << "real" << true << false << false;
+        QTest::newRow("led, fine") << "led"
+                                   << "fine" << false << true << false;
+        QTest::newRow("led, real") << "led"
+                                   << "real" << true << true << true;
+        QTest::newRow("flipdot, real") << "flipdot"
+                                       << "real" << true << true << true;
+        QTest::newRow("led, unreadable") << "led"
+                                         << "many" << false << true << false;
+    }
+
+    void realDotsItem()
+    {
+        QFETCH(QString, look);
+        QFETCH(QString, dots);
+        QFETCH(bool, checked);
+        QFETCH(bool, enabled);
+        QFETCH(bool, real);
+        Editor editor({{SettingKey::Look, look}, {SettingKey::Dots, dots}});
+        QAction *item = editor.action("mnuRealDots");
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("實車點陣(&R)"));
+        QVERIFY(item->isCheckable());
+        QCOMPARE(item->isChecked(), checked);
+        QCOMPARE(item->isEnabled(), enabled);
+        QCOMPARE(editor.window->preview()->dotMode(), real ? DotMode::Real : DotMode::Fine);
+    }
+
+    // Toggling the item stores Dots and switches the preview and the checks
+    // together: with real dots the panel tells the long upper line a real
+    // sign cuts (checked a slice at a time, as a real sign's cuts take
+    // longer to find), and no short one; the classic look drops them and
+    // the LED look brings them back, the choice kept all along.
+    void realDotsFollowTheItem()
+    {
+        Editor editor({{SettingKey::Look, QStringLiteral("led")}});
+        QString records;
+        for (int i = 1; i <= 2 * frmEditor::RealDotCheckSlice; ++i)
+            records += QStringLiteral("%1|中環|旺角|Central|Mong Kok|%1|\r\n").arg(i);
+        records += QStringLiteral("99|將軍澳寶林北路巴士總站循環|旺角|Central|Mong Kok|99|\r\n");
+        const qsizetype longRecord = 2 * frmEditor::RealDotCheckSlice;
+        editor.open(big5(Header + records));
+        editor.select(int(longRecord));
+        SignPreview *preview = editor.window->preview();
+        const QImage fine = preview->frontImage();
+        const auto checkAll = [&] {
+            for (int tick = 0; editor.window->checkTimer().isActive() && tick < 100; ++tick)
+                editor.window->onCheckTick();
+        };
+        const auto cuts = [&] {
+            QList<qsizetype> records;
+            for (const Finding &finding : editor.window->checks()->findings()) {
+                if (finding.text.contains(QStringLiteral("on a real sign")))
+                    records << finding.record;
+            }
+            return records;
+        };
+        checkAll();
+        QCOMPARE(cuts(), QList<qsizetype>{});
+
+        QAction *item = editor.action("mnuRealDots");
+        item->trigger();
+        QCOMPARE(editor.settings.value(SettingKey::Dots), QStringLiteral("real"));
+        QCOMPARE(preview->dotMode(), DotMode::Real);
+        const QImage real = preview->frontImage();
+        QVERIFY(real != fine);
+        QVERIFY(editor.window->checkTimer().isActive()); // more lines than a slice
+        checkAll();
+        QCOMPARE(cuts(), QList<qsizetype>{longRecord});
+        const QList<Finding> &findings = editor.window->checks()->findings();
+        const auto cut = std::find_if(findings.begin(), findings.end(), [](const Finding &f) {
+            return f.text.contains(QStringLiteral("on a real sign"));
+        });
+        QCOMPARE(cut->cell, int(ChineseXCell));
+        QCOMPARE(cut->line, longRecord + 5);
+        QVERIFY(editor.window->checks()
+                    ->list()
+                    ->findItems(QStringLiteral("on a real sign: needs"), Qt::MatchContains)
+                    .size() == 1);
+
+        editor.action("mnuClassicLook")->trigger();
+        QVERIFY(!item->isEnabled());
+        QVERIFY(item->isChecked());
+        QCOMPARE(preview->dotMode(), DotMode::Fine);
+        checkAll();
+        QCOMPARE(cuts(), QList<qsizetype>{});
+        QCOMPARE(editor.settings.value(SettingKey::Dots), QStringLiteral("real"));
+
+        editor.action("mnuLedLook")->trigger();
+        QVERIFY(item->isEnabled());
+        QCOMPARE(preview->dotMode(), DotMode::Real);
+        QCOMPARE(preview->frontImage(), real);
+        checkAll();
+        QCOMPARE(cuts(), QList<qsizetype>{longRecord});
+
+        item->trigger();
+        QCOMPARE(editor.settings.value(SettingKey::Dots), QStringLiteral("fine"));
+        QCOMPARE(preview->dotMode(), DotMode::Fine);
+        QCOMPARE(preview->frontImage(), fine);
+        checkAll();
+        QCOMPARE(cuts(), QList<qsizetype>{});
     }
 
     void previewPages()

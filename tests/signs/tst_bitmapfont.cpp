@@ -356,6 +356,7 @@ private Q_SLOTS:
     void everyPcfLayout_data();
     void everyPcfLayout();
     void fallbackFace();
+    void longLineOfNewGlyphs();
     void unknownCharacters_data();
     void unknownCharacters();
     void emptyText();
@@ -617,6 +618,29 @@ void TestBitmapFont::fallbackFace()
     QCOMPARE(e.missing, 0);
     compareLine(line, e, std::max(latinPcf->ascent, chinesePcf->ascent),
                 std::max(latinPcf->descent, chinesePcf->descent), text);
+}
+
+// A line of hundreds of characters never set before: the face reads each
+// glyph as the line is set, and the glyphs read first must stay whole while
+// the later ones are added (a face that keeps them in a table that moves its
+// entries as it grows would draw the first from freed memory).
+void TestBitmapFont::longLineOfNewGlyphs()
+{
+    const QString file = QStringLiteral("wenquanyi_12pt.pcf");
+    REQUIRE_FONT(file);
+    const PcfFont *pcf = readFont(FontDir + '/' + file);
+    QVERIFY(pcf);
+    const auto face = BitmapFace::load(FontDir + '/' + file);
+    QVERIFY(face);
+    QString text;
+    for (char32_t c = 0x4E00; text.size() < 600; ++c) {
+        if (pcf->glyph(c))
+            text += QString::fromUcs4(&c, 1);
+    }
+    const DotLine first = setLine(text, *face);
+    compareLine(first, expectedLine(text, *pcf, 1), pcf->ascent, pcf->descent,
+                QStringLiteral("600 new glyphs"));
+    QCOMPARE(setLine(text, *face).bits, first.bits);
 }
 
 void TestBitmapFont::unknownCharacters_data()

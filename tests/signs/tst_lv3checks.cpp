@@ -1,8 +1,10 @@
 #include "data/fontfit.h"
 #include "data/lv3checks.h"
+#include "signs/realdots.h"
 #include "signs/textwidth.h"
 #include "widgets/fonts.h"
 
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -138,6 +140,107 @@ private Q_SLOTS:
             QVERIFY2(briefs[i].startsWith(expected[i].section(u':', 0, 1)) &&
                          briefs[i].contains(expected[i].section(u':', 2)),
                      qPrintable(briefs[i] + QStringLiteral(" / expected ") + expected[i]));
+    }
+
+    // A real sign's cuts, as its bitmap fonts set the texts at the default
+    // counts: texts far too long for 160 dots are told (the upper line of
+    // twelve characters even at the smaller size, a long page, a long
+    // destination Y), short ones never; the other checks are left out (no
+    // measure) so only the cuts show.
+    void realDotCuts_data()
+    {
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("short texts") << "1|中環|旺角|Central|Mong Kok|1|\r\n" << QStringList{};
+        QTest::newRow("twelve characters")
+            << "1|將軍澳寶林北路巴士總站循環|旺角|Central|Mong Kok|1|\r\n"
+            << QStringList{"5:warning:the Chinese X text \"將軍澳寶林北路巴士總站循環\" is cut at "
+                           "both ends on a real sign: needs "};
+        QTest::newRow("a long page")
+            << "1|中環#將軍澳寶林北路巴士總站循環#|旺角|Central|Mong Kok|1|\r\n"
+            << QStringList{"5:warning:page 2 of the Chinese X text \"將軍澳寶林"};
+        QTest::newRow("destination Y")
+            << "1|中環|旺角|Central|Tseung Kwan O Po Lam North Road Bus Terminus Circular|1|\r\n"
+            << QStringList{"5:warning:the English Y text \"Tseung Kwan O"};
+        QTest::newRow("two records") << "1|中環|旺角|Central|Mong Kok|1|\r\n"
+                                        "2|將軍澳寶林北路巴士總站循環|旺角|Central|Mong Kok|2|\r\n"
+                                     << QStringList{"6:warning:the Chinese X text"};
+    }
+
+    void realDotCuts()
+    {
+        QFETCH(QString, records);
+        QFETCH(QStringList, expected);
+        const QList<Finding> found =
+            checkLv3Document(parseLv3Document(Header + big5(records)), {}, realDotCheck());
+        QStringList briefs;
+        for (const Finding &finding : found)
+            briefs << brief(finding);
+        QCOMPARE(briefs.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QVERIFY2(briefs[i].startsWith(expected[i]), qPrintable(briefs[i]));
+        // The numbers told are the text's columns against its box's.
+        static const QRegularExpression numbers(QStringLiteral("needs (\\d+) of (\\d+) dots"));
+        for (const QString &line : briefs) {
+            const QRegularExpressionMatch match = numbers.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            QVERIFY2(match.captured(1).toInt() > match.captured(2).toInt(), qPrintable(line));
+            QVERIFY2(match.captured(2).toInt() <= DefaultFrontDots.width(), qPrintable(line));
+        }
+    }
+
+    // How a cut is told, with a stand-in for the sign: the cell of its line
+    // in its destination, "page N" only for a line with pages, a route
+    // number cut in both destinations told once; a checker given cuts (or
+    // none) later checks every line again.
+    void dotCutsAsFindings()
+    {
+        const DotCuts standIn = [](const SignPicture &picture) {
+            QList<DotCut> cuts;
+            if (picture.upperText.contains(u'長'))
+                cuts.append({DotCut::Line::Upper, -1, picture.upperText, 200, 100});
+            for (qsizetype i = 0; i < picture.lowerPages.size(); ++i)
+                cuts.append({DotCut::Line::Lower, int(i), picture.lowerPages[i], 120, 115});
+            if (picture.routeNumber.size() > 3) {
+                cuts.append({DotCut::Line::RouteNumber, -1, picture.routeNumber, 45, 41});
+                cuts.append({DotCut::Line::SideNumber, -1, picture.routeNumber, 70, 62});
+            }
+            return cuts;
+        };
+        const Lv3Document document =
+            parseLv3Document(Header + big5(QStringLiteral("1|甲|很長|E|W|1|\r\n"
+                                                          "2|甲|乙|E|W#S#|2345|\r\n")));
+        Lv3Checker checker(signTextWidth);
+        QVERIFY(checker.check(document).isEmpty());
+        checker.setDotCuts(standIn);
+        const QList<Finding> found = checker.check(document);
+        QCOMPARE(checker.check(document), checkLv3Document(document, signTextWidth, standIn));
+        struct Told
+        {
+            qsizetype record;
+            int cell;
+            QString text;
+        };
+        const QList<Told> expected{
+            {0, ChineseYCell,
+             "the Chinese Y text \"很長\" is cut at both ends on a real sign: "
+             "needs 200 of 100 dots across"},
+            {1, RouteCell,
+             "the route number \"2345\" is cut at both ends on a real sign: needs "
+             "45 of 41 dots across"},
+            {1, RouteCell, "the route number on the side sign \"2345\" is cut"},
+            {1, EnglishYCell, "page 1 of the English Y text \"W\" is cut"},
+            {1, EnglishYCell, "page 2 of the English Y text \"S\" is cut"},
+        };
+        QCOMPARE(found.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(found[i].record, expected[i].record);
+            QCOMPARE(found[i].cell, expected[i].cell);
+            QCOMPARE(found[i].severity, Severity::Warning);
+            QVERIFY2(found[i].text.startsWith(expected[i].text), qPrintable(found[i].text));
+        }
+        checker.setDotCuts({});
+        QVERIFY(checker.check(document).isEmpty());
     }
 
     // A finding points at its record and the cell to mend.
