@@ -41,6 +41,11 @@ size_t contentWithoutBars(const SceneLayer &layer)
 // The share of a cell's four pixels that a region covers.
 double coverage(const QRegion &region, const QRect &cell)
 {
+    // A bar with nothing over it is one rectangle: no region to build.
+    if (region.rectCount() == 1) {
+        const QRect r = region.boundingRect() & cell;
+        return r.isEmpty() ? 0 : r.width() * r.height() / double(cell.width() * cell.height());
+    }
     int covered = 0;
     for (const QRect &r : region.intersected(cell))
         covered += r.width() * r.height();

@@ -218,10 +218,14 @@ void FlipDotPainter::paint(QPainter &painter, const SignScene &scene, const QRec
     const QRect device =
         QRectF(QPointF(module.topLeft()) * scale, QSizeF(module.size()) * scale).toAlignedRect() &
         kept.image.rect();
-    QImage picture = kept.image.copy(device);
-    for (const Turning &t : turning)
-        blit(picture, t.place - device.topLeft(), t.disc);
-    painter.drawImage(QRectF(QPointF(device.topLeft()) / scale, QSizeF(device.size()) / scale),
-                      picture);
+    const QRectF target(QPointF(device.topLeft()) / scale, QSizeF(device.size()) / scale);
+    if (turning.empty()) {
+        painter.drawImage(target, kept.image, QRectF(device));
+    } else {
+        QImage picture = kept.image.copy(device);
+        for (const Turning &t : turning)
+            blit(picture, t.place - device.topLeft(), t.disc);
+        painter.drawImage(target, picture);
+    }
     painter.restore();
 }

@@ -734,7 +734,9 @@ void SignBoard::updateRealDots(SignId sign, const SignScene &now, bool changedAt
                     QRect(int(k % size_t(grid.width())), int(k / size_t(grid.width())), 1, 1);
             }
         }
-        cells = all;
+        // Elsewhere the shown dots already equal the content, or keep
+        // their state: only the changed ones need looking at.
+        cells = whole ? all : touched;
     }
     releaseDots(sign, signDots, frozenCells(grid, RealDotSetter::wipeEdge(now, grid)), cells,
                 touched);
