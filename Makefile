@@ -29,11 +29,13 @@ build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 # The whole test suite again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer: any report fails it.
+# UndefinedBehaviorSanitizer: any report fails it. Sanitized code runs
+# several times slower, so Qt Test's guard against a hung test function
+# (5 minutes) is widened; ctest's own limit per test still holds.
 sanitize: deps
 	@cmake --preset asan >/dev/null
 	cmake --build $(ASAN_DIR) --parallel $(JOBS)
-	cd $(ASAN_DIR) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	cd $(ASAN_DIR) && QTEST_FUNCTION_TIMEOUT=900000 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST); status=$$?; $(SHOW_SKIPS); exit $$status
